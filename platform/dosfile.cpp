@@ -1,0 +1,184 @@
+#include "platform/dosfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+std::string programPath;
+int injectedCode = 0;
+uint32_t injectedAfter = 0;
+
+int DosCodeOf(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return 5;
+    case EBADF: return 6;
+    default: return writing ? 101 : 100;
+  }
+}
+}  // namespace
+
+int DosOpenRead(const std::string& path, DosFile& f) {
+  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd < 0) return DosCodeOf(errno, false);
+  struct stat st;
+  if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(f.fd);
+    f.fd = -1;
+    return 5;
+  }
+  return 0;
+}
+
+int DosCreate(const std::string& path, DosFile& f) {
+  f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (f.fd < 0) return DosCodeOf(errno, true);
+  return 0;
+}
+
+int DosFileSize(DosFile& f, int32_t& size) {
+  if (f.fd < 0) return 103;
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0) return DosCodeOf(errno, false);
+  size = st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
+  return 0;
+}
+
+int DosSeek(DosFile& f, int32_t pos) {
+  if (f.fd < 0) return 103;
+  if (pos < 0) return 25;  // seek error
+  if (::lseek(f.fd, pos, SEEK_SET) < 0) return DosCodeOf(errno, false);
+  return 0;
+}
+
+int DosRead(DosFile& f, void* buf, uint32_t count, uint32_t& got) {
+  got = 0;
+  if (f.fd < 0) return 103;
+  auto* p = static_cast<unsigned char*>(buf);
+  while (got < count) {
+    ssize_t n = ::read(f.fd, p + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosCodeOf(errno, false);
+    }
+    if (n == 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+int DosWrite(DosFile& f, const void* buf, uint32_t count, uint32_t& written) {
+  written = 0;
+  if (f.fd < 0) return 103;
+  const auto* p = static_cast<const unsigned char*>(buf);
+  while (written < count) {
+    uint32_t chunk = count - written;
+    if (injectedCode != 0) {
+      if (injectedAfter == 0) return injectedCode;
+      if (chunk > injectedAfter) chunk = injectedAfter;
+    }
+    ssize_t n = ::write(f.fd, p + written, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == ENOSPC ? 101 : DosCodeOf(errno, true);
+    }
+    written += static_cast<uint32_t>(n);
+    if (injectedCode != 0) injectedAfter -= static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+int DosFlush(DosFile& f) {
+  if (f.fd < 0) return 103;
+  if (::fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) return DosCodeOf(errno, true);
+  return 0;
+}
+
+int DosClose(DosFile& f) {
+  if (f.fd < 0) return 103;
+  int rc = ::close(f.fd);
+  f.fd = -1;
+  return rc == 0 ? 0 : DosCodeOf(errno, true);
+}
+
+int DosRename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return DosCodeOf(errno, true);
+  return 0;
+}
+
+int DosErase(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return DosCodeOf(errno, true);
+  return 0;
+}
+
+std::string CurrentDirectory() {
+  std::vector<char> buf(4096);
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return ".";
+  return buf.data();
+}
+
+static std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  std::string p = path;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string dir = p.substr(start, end - start);
+    if (dir.empty()) dir = ".";
+    std::string cand = dir;
+    cand += '/';
+    cand += name;
+    if (::access(cand.c_str(), X_OK) == 0) return cand;
+    start = end + 1;
+  }
+  return {};
+}
+
+void SetProgramPath(const std::string& argv0) {
+  std::string p = argv0;
+  if (p.find('/') == std::string::npos) {
+    std::string found = FindOnPath(p);
+    if (!found.empty()) p = found;
+  }
+  if (p.empty() || p[0] != '/') {
+    std::string abs = CurrentDirectory();
+    abs += '/';
+    abs += p;
+    p = abs;
+  }
+  programPath = p;
+}
+
+const std::string& ProgramPath() { return programPath; }
+
+std::string DirectoryPart(const std::string& path) {
+  size_t n = path.size();
+  while (n > 0 && path[n - 1] != '/' && path[n - 1] != '\\' && path[n - 1] != ':') --n;
+  return path.substr(0, n);
+}
+
+void InjectWriteFailure(int code, uint32_t afterBytes) {
+  injectedCode = code;
+  injectedAfter = afterBytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,175 @@
+#include "platform/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/bioskey.h"
+#include "platform/crt.h"
+#include "platform/dosfile.h"
+#include "platform/dosmem.h"
+#include "platform/frontend.h"
+#include "platform/random.h"
+#include "platform/textmode.h"
+
+#ifndef TUTOR_VERSION
+#define TUTOR_VERSION "0.1.0"
+#endif
+
+namespace platform {
+
+namespace {
+std::unique_ptr<FrontEnd> active;
+bool headless = false;
+
+void Usage(FILE* out, const ProgramInfo& info) {
+  std::fprintf(out,
+               "Usage: %s [--window | --terminal | --headless KEYFILE [--snapshots DIR]] "
+               "[--seed N]\n"
+               "%s\n\n"
+               "  --window            show the screen in a window (default with a display)\n"
+               "  --terminal          show the screen in this terminal\n"
+               "  --headless KEYFILE  no screen: type the keys of KEYFILE (see docs/headless.md)\n"
+               "  --snapshots DIR     with --headless: write the screens into DIR\n"
+               "  --seed N            seed the shuffles with N instead of the time of day\n"
+               "  --help, --version\n",
+               info.name, info.summary);
+}
+}  // namespace
+
+FrontEnd& ActiveFrontEnd() {
+  if (!active) {
+    // Unit tests drive the platform without RunProgram: give them a silent
+    // headless machine with no keys.
+    std::string error;
+    FrontEndOptions opt;
+    active = MakeHeadlessFrontEnd(opt, error);
+  }
+  return *active;
+}
+
+void SetActiveFrontEnd(std::unique_ptr<FrontEnd> fe) { active = std::move(fe); }
+
+bool Headless() { return headless; }
+
+[[noreturn]] void Halt(int code) { throw HaltRequest{code, {}}; }
+
+[[noreturn]] void HaltWithMessage(int code, const std::string& text) {
+  throw HaltRequest{code, text};
+}
+
+[[noreturn]] void RunTimeError(int dosCode) {
+  HaltWithMessage(dosCode, "Runtime error " + std::to_string(dosCode) + "\n");
+}
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
+  FrontEndOptions opt;
+  opt.programName = info.name;
+  opt.setupProgram = std::strcmp(info.name, "tutor") != 0;
+  enum class Kind { Default, Window, Terminal, Headless } kind = Kind::Default;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto needValue = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s: %s needs a value\n", info.name, what);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      Usage(stdout, info);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("%s %s\n", info.name, TUTOR_VERSION);
+      return 0;
+    } else if (a == "--headless") {
+      kind = Kind::Headless;
+      opt.keyScript = needValue("--headless");
+    } else if (a == "--snapshots") {
+      opt.snapshotDir = needValue("--snapshots");
+    } else if (a == "--seed") {
+      const char* v = needValue("--seed");
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(v, &end, 10);
+      if (*v == '\0' || *end != '\0') {
+        std::fprintf(stderr, "%s: --seed needs a number, not '%s'\n", info.name, v);
+        return 2;
+      }
+      opt.haveSeed = true;
+      opt.seed = s;
+    } else if (a == "--window") {
+      kind = Kind::Window;
+    } else if (a == "--terminal") {
+      kind = Kind::Terminal;
+    } else {
+      std::fprintf(stderr, "%s: unknown option '%s'\n", info.name, a.c_str());
+      Usage(stderr, info);
+      return 2;
+    }
+  }
+  if (!opt.snapshotDir.empty() && kind != Kind::Headless) {
+    std::fprintf(stderr, "%s: --snapshots works only with --headless\n", info.name);
+    return 2;
+  }
+  if (kind == Kind::Default) {
+    if (WindowFrontEndAvailable()) kind = Kind::Window;
+    else if (TerminalFrontEndAvailable()) kind = Kind::Terminal;
+    else {
+      std::fprintf(stderr,
+                   "%s: no display and no terminal to show the screen in "
+                   "(use --headless KEYFILE to run without one)\n",
+                   info.name);
+      return 2;
+    }
+  }
+
+  std::string error;
+  std::unique_ptr<FrontEnd> fe;
+  switch (kind) {
+    case Kind::Headless: fe = MakeHeadlessFrontEnd(opt, error); break;
+    case Kind::Window: fe = MakeWindowFrontEnd(opt, error); break;
+    case Kind::Terminal: fe = MakeTerminalFrontEnd(opt, error); break;
+    case Kind::Default: break;
+  }
+  if (!fe) {
+    std::fprintf(stderr, "%s: %s\n", info.name,
+                 error.empty() ? "this front end is not built in" : error.c_str());
+    return 2;
+  }
+  headless = kind == Kind::Headless;
+
+  SetProgramPath(argc > 0 ? argv[0] : info.name);
+  ResetVideo();
+  ResetKeyboard();
+  ResetCrt();
+  SetHeapSize(kDefaultHeapBytes);
+  if (opt.haveSeed) SeedRandom(opt.seed);
+  SetActiveFrontEnd(std::move(fe));
+
+  int code = 0;
+  std::string message;
+  try {
+    ActiveFrontEnd().Start();
+    body();
+  } catch (const HaltRequest& h) {
+    code = h.code;
+    message = h.stderrText;
+  } catch (const std::exception& e) {
+    code = 70;
+    message = std::string("internal error: ") + e.what() + "\n";
+  }
+  try {
+    ActiveFrontEnd().ProgramEnding(code);
+  } catch (const HaltRequest&) {
+  }
+  ActiveFrontEnd().Stop();
+  if (!message.empty()) std::fputs(message.c_str(), stderr);
+  std::fflush(stdout);
+  return code;
+}
+
+}  // namespace platform

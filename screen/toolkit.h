@@ -1,0 +1,33 @@
+// The text-screen toolkit: cursor, the saved-screen stack, framed boxes with
+// their shadow, the hint line, praise and scold texts, the background fill,
+// allocation that ends the program when memory runs out, padding.
+// `tutor` uses the full toolkit; the setup programs switch to their variant.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class ToolkitVariant { Tutor, Setup };
+
+struct ScreenState {
+  ToolkitVariant variant = ToolkitVariant::Tutor;
+  int16_t depth = 0;                 // saved-screen stack depth
+  uint8_t slots[15][4000] = {};      // slot n-1 holds the screen pushed at depth n
+  uint8_t cursorVisible = 1;
+};
+
+ScreenState& Screen();
+void ResetScreenState(ToolkitVariant variant = ToolkitVariant::Tutor);
+
+void CursorOff();
+void CursorOn();
+void SaveScreen();
+void RestoreScreen();
+void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
+void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
+void ShowHintLine(int16_t row, std::string_view text);
+std::string FeedbackText(bool praise);
+void FillRow(int16_t row);
+void FillScreen();
+void* AllocOrDie(uint32_t size);
+void PadRight(std::string& text, int16_t width);

@@ -1,0 +1,8 @@
+#include "shell/lesson_state.h"
+
+namespace {
+LessonState lessonState;
+}
+
+LessonState& Lesson() { return lessonState; }
+void ResetLessonState() { lessonState = LessonState{}; }

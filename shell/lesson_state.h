@@ -1,0 +1,25 @@
+// State of the lesson shell that the exercises share through it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct LessonState {
+  int16_t classIndex = 0;      // 0-4 on the class strip
+  int16_t classNumber = 5;     // 5-9
+  std::string menuFileName;    // "500.ovl" ... without a path
+  std::string lessonFileName;  // "500.cod" ...
+  int32_t lessonOffset = 0;
+  char currentDirective = '#';
+  std::string taskPrefix;      // "3. "
+  std::string taskIndent;      // as many blanks
+  bool menuReopen = false;
+  int16_t menuCursor[30] = {};  // remembered cursor per menu
+};
+
+LessonState& Lesson();
+void ResetLessonState();
+
+// The directive loop of one lesson (exposed for tests).
+void RunDirectiveLoop();
+// The whole program body of `tutor`.
+void TutorMain();
