@@ -201,13 +201,13 @@ TEST(SavedScreens, FifteenSavesAndRestoresGiveBackEveryScreen) {
 }
 
 TEST(SavedScreens, SixteenthSaveRingsThreeBellsAndEnds) {
-  std::vector<testing_support::SoundEvent> log;
-  testing_support::FreshRecordingMachine("", log);
+  testing_support::Recording rec;
+  testing_support::FreshRecordingMachine("", rec);
   for (int i = 0; i < 15; ++i) SaveScreen();
   FillWith('q', 0x21);
   auto before = Snapshot();
   EXPECT_EQ(testing_support::RunUntilHaltF([] { SaveScreen(); }), 1);
-  EXPECT_EQ(testing_support::CountKind(log, testing_support::SoundEvent::Bell), 3);
+  EXPECT_EQ(testing_support::CountKind(rec.sounds, testing_support::SoundEvent::Bell), 3);
   EXPECT_EQ(Snapshot(), before);  // no message: the bells write no cell
 }
 
@@ -306,8 +306,8 @@ TEST(AllocOrDie, GivesBlocksWhileMemoryLasts) {
 }
 
 TEST(AllocOrDie, EndsWithAMessageWhenMemoryRunsOut) {
-  std::vector<testing_support::SoundEvent> log;
-  testing_support::FreshRecordingMachine("", log);
+  testing_support::Recording rec;
+  testing_support::FreshRecordingMachine("", rec);
   platform::SetHeapSize(1024);
   FillWith('x', 0x21);
   EXPECT_EQ(testing_support::RunUntilHaltF([] { AllocOrDie(2000); }), 1);
@@ -315,7 +315,7 @@ TEST(AllocOrDie, EndsWithAMessageWhenMemoryRunsOut) {
   EXPECT_EQ(CellAttr(0, 0), 0x07);
   EXPECT_EQ(testing_support::RowBytes(23, 0, 3), "   ");  // the window was cleared
   EXPECT_EQ(testing_support::RowBytes(24, 0, 3), "xxx");  // the bottom row kept
-  EXPECT_EQ(testing_support::CountKind(log, testing_support::SoundEvent::Bell), 1);
+  EXPECT_EQ(testing_support::CountKind(rec.sounds, testing_support::SoundEvent::Bell), 1);
 }
 
 TEST(PadRight, AppendsBlanksUpToTheWidth) {

@@ -1,0 +1,215 @@
+// The key table, the one key reader of `tutor` with its global keys (F1 shows
+// the results log, Esc asks whether to give up), the error chirp, and the two
+// keyboard-buffer operations of the main loop.
+#include "keyboard/key_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+#include <string_view>
+
+#include "platform/bioskey.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/dosfile.h"
+#include "platform/dosmem.h"
+#include "platform/program.h"
+#include "platform/speaker.h"
+#include "platform/textmode.h"
+#include "screen/toolkit.h"
+#include "shell/results_rows.h"
+
+using namespace platform::literals;
+
+namespace {
+
+constexpr uint8_t kScanF1 = 0x3B, kScanUp = 72, kScanDown = 80;
+constexpr size_t kKeyTableRecord = 128;
+constexpr int kKeyTableRecords = 6;
+constexpr size_t kMinFreeHeap = 100000;
+
+// Characters only: the cells keep the attribute they have.
+void PutChars(int row, int col, std::string_view text) {
+  for (char ch : text) {
+    if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
+    platform::CellChar(row, col++) = static_cast<uint8_t>(ch);
+  }
+}
+
+void PaintAttr(int row, int fromCol, int toCol, uint8_t attr) {
+  for (int c = fromCol; c <= toCol; ++c) platform::CellAttr(row, c) = attr;
+}
+
+// Returns true when the pupil confirms giving up.
+bool GiveUpDialog() {
+  Kbd().abortFlag = true;
+  SaveScreen();
+  const bool cursorWasVisible = Screen().cursorVisible != 0;
+  int row = 0, col = 0;
+  platform::GetCursorPos(row, col);
+  if (cursorWasVisible && col >= 27 && col <= 51 && row >= 7 && row <= 13) CursorOff();
+
+  OpenBox(27, 7, 51, 13, 4);
+  platform::CellChar(9, 27) = 0x0A;
+  for (int c = 28; c <= 50; ++c) platform::CellChar(9, c) = 0x0B;
+  platform::CellChar(9, 51) = 0x0C;
+  PutChars(8, 31, "      Отказ        "_866);
+  PaintAttr(8, 29, 49, 0x67);
+  for (int c = 30; c <= 50; ++c) platform::CellChar(9, c) = 0x11;
+  platform::CellChar(8, 50) = 0xDC;
+  PutChars(11, 31, "Вы уверены ?   Да  "_866);
+  PutChars(12, 31, "               Нет "_866);
+
+  // The mark moves on with every key, Enter included, so Enter confirms the
+  // answer that was marked when it was pressed.
+  int marked = 11;
+  bool yes = false;
+  for (;;) {
+    PaintAttr(marked, 45, 49, 0x43);
+    const uint16_t key = platform::BiosReadKey();
+    PaintAttr(marked, 45, 49, 0x20);
+    const bool enter = (key & 0xFF) == 13;
+    yes = marked == 11;
+    marked = marked == 11 ? 12 : 11;
+    if (enter) break;
+  }
+
+  RestoreScreen();
+  if (cursorWasVisible) CursorOn();
+  return yes;
+}
+
+std::string HeaderRow() {
+  std::string h = "K\xB3" + std::string("Задание"_866) + std::string(37, ' ') + "\xB3" +
+                  std::string("вопpосы"_866) + "\xB3 " + std::string("буквы"_866) + " \xB3 " +
+                  std::string("знаки"_866) + " \xB3" + std::string("слитно"_866) + " \x1E\x16";
+  return h;
+}
+
+std::string EmptyRow() {
+  std::string e(80, ' ');
+  for (int c : {1, 46, 54, 62, 70, 78}) e[c] = '\xB3';
+  return e;
+}
+
+std::string ViewerHint(int index) {
+  const std::string escape = std::string(15, ' ') + std::string("~Escape~ - Выход"_866) +
+                             std::string(13, ' ');
+  const std::string moving = std::string("~ - перемещение по тексту"_866);
+  switch (index) {
+    case 1: return std::string(12, ' ') + "~ \x18" + moving + escape;
+    case 2: return std::string(12, ' ') + "~ \x19" + moving + escape;
+    case 3: return std::string(10, ' ') + "~ \x18 \x19" + moving + escape;
+    default: return std::string(53, ' ') + std::string("~Escape~ - Выход"_866) +
+                    std::string(13, ' ');
+  }
+}
+
+}  // namespace
+
+void LoadKeyTable() {
+  const std::string path = platform::DirectoryPart(platform::ProgramPath()) + "russ_key.tab";
+  uint8_t table[sizeof(Kbd().keyTable)];
+  bool ok = false;
+  platform::DosFile f;
+  if (platform::DosOpenRead(path, f) == 0) {
+    ok = true;
+    for (int i = 0; i < kKeyTableRecords && ok; ++i) {
+      uint32_t got = 0;
+      ok = platform::DosRead(f, table + i * kKeyTableRecord, kKeyTableRecord, got) == 0 &&
+           got == kKeyTableRecord;
+    }
+    platform::DosClose(f);
+  }
+  if (!ok) {
+    platform::CrtWrite("Keyboard not installed!  (Run program INSTALL.EXE)");
+    platform::Halt(1);
+  }
+  std::copy(std::begin(table), std::end(table), Kbd().keyTable);
+  if (platform::HeapMaxAvail() < kMinFreeHeap) {
+    platform::CrtWrite("No enough memory");
+    platform::Halt(1);
+  }
+}
+
+uint16_t ReadKeyCode() {
+  const uint16_t key = platform::BiosReadKey();
+  const auto ascii = static_cast<uint8_t>(key & 0xFF);
+  const auto scan = static_cast<uint8_t>(key >> 8);
+  KeyboardState& k = Kbd();
+  k.lastScanCode = scan;
+  if (ascii == 0) {
+    if (scan == kScanF1) ShowResultsLog();
+    return static_cast<uint16_t>(512 + scan);
+  }
+  if (ascii != 27 || k.giveUpLock) return ascii;
+  if (GiveUpDialog()) return 27;  // the abort flag stays set
+  k.abortFlag = false;
+  k.lastScanCode = 0;
+  return 0;
+}
+
+void ShowResultsLog() {
+  KeyboardState& k = Kbd();
+  const bool cursorWasVisible = Screen().cursorVisible != 0;
+  CursorOff();
+  SaveScreen();
+
+  for (int r = 0; r < platform::kRows; ++r)
+    for (int c = 0; c < platform::kCols; ++c) platform::PutCell(r, c, ' ', 0x43);
+  const std::string header = HeaderRow();
+  for (int c = 0; c < platform::kCols; ++c)
+    platform::PutCell(0, c, static_cast<uint8_t>(header[c]), 0x20);
+  const std::string empty = EmptyRow();
+
+  const std::vector<std::string>& rows = Results().rows;
+  const int count = static_cast<int>(rows.size());
+  if (k.viewerTop < 1) k.viewerTop = 1;
+  for (;;) {
+    const int index = (k.viewerTop > 1 ? 1 : 0) + (count - 22 > k.viewerTop ? 2 : 0);
+    ShowHintLine(24, ViewerHint(index));
+    for (int i = 0; i <= 22; ++i) {
+      const int n = k.viewerTop + i;
+      if (n <= count) {
+        std::string text = rows[n - 1];
+        // The rows leave room for one blank before the questions column.
+        if (text.size() >= 45) text.insert(45, 1, ' ');
+        if (text.size() > 80) text.resize(80);  // a longer row is cut at the screen edge
+        std::string line = text + std::string(80 - text.size(), ' ');
+        PutChars(i + 1, 0, line);
+      } else {
+        PutChars(i + 1, 0, empty);
+      }
+    }
+    const uint16_t key = platform::BiosReadKey();
+    const auto scan = static_cast<uint8_t>(key >> 8);
+    if (scan == kScanUp && k.viewerTop > 1) --k.viewerTop;
+    else if (scan == kScanDown && count - 22 > k.viewerTop) ++k.viewerTop;
+    if ((key & 0xFF) == 27) break;
+  }
+
+  if (cursorWasVisible) CursorOn();
+  RestoreScreen();
+}
+
+void Chirp() {
+  KeyboardState& k = Kbd();
+  const auto now = static_cast<uint16_t>(platform::TimerTicks());
+  if (static_cast<uint16_t>(now - k.chirpTick) > 2) {
+    k.chirpFrequency = 250;
+  } else {
+    k.chirpFrequency = static_cast<uint16_t>(k.chirpFrequency + 100);
+    if (k.chirpFrequency > 2000) k.chirpFrequency = 250;
+  }
+  for (unsigned step = 0; step <= 50; ++step) {
+    platform::SpeakerTone(k.chirpFrequency + 2 * step);
+    platform::DelayMs(1);
+  }
+  platform::SpeakerSilence();
+  k.chirpTick = static_cast<uint16_t>(platform::TimerTicks());
+}
+
+void FlushKeyboard() { platform::BiosFlush(); }
+
+void StuffKey(uint8_t ascii, uint8_t scan) { platform::BiosStoreKey(ascii, scan); }
