@@ -1,0 +1,57 @@
+// The dialog that asks the pupil for a surname and a first name; the first name
+// is what the praise and scold texts address.
+#include "keyboard/name_entry.h"
+
+#include <string>
+#include <string_view>
+
+#include "keyboard/editors.h"
+#include "keyboard/key_reader.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/textmode.h"
+#include "screen/toolkit.h"
+
+using namespace platform::literals;
+
+namespace {
+
+void PutChars(int row, int col, std::string_view text) {
+  for (char ch : text) platform::CellChar(row, col++) = static_cast<uint8_t>(ch);
+}
+
+// One field: the editor at its place; after Esc the "?" and the blank stay, and
+// whatever a longer text had left behind them is wiped up to the box's frame.
+std::string AskField(int col, int row) {
+  platform::GotoXY(col + 1, row + 1);
+  std::string text = EditName(19, " ");
+  if (text == "?") platform::ClrEol();
+  return text;
+}
+
+}  // namespace
+
+void EnterPupilName() {
+  SaveScreen();
+  OpenBox(20, 6, 60, 12, 4);
+  // Clearing to the end of a row must stop short of the right frame at column 60.
+  platform::Window(1, 1, 60, 25);
+
+  platform::CellChar(8, 20) = 0x0A;
+  for (int c = 21; c <= 59; ++c) platform::CellChar(8, c) = 0x0B;
+  platform::CellChar(8, 60) = 0x0C;
+  PutChars(7, 30, "Введите фамилию и имя"_866);
+  for (int c = 22; c <= 58; ++c) platform::CellAttr(7, c) = 0x67;
+  for (int c = 23; c <= 59; ++c) platform::CellChar(8, c) = 0x11;
+  platform::CellChar(7, 59) = 0xDC;
+  PutChars(10, 23, "Фамилия : "_866);
+  PutChars(11, 23, "    Имя : "_866);
+
+  AskField(33, 10);  // the surname: nothing else in the program reads it
+  std::string name = AskField(33, 11);
+
+  platform::Window(1, 1, 80, 25);
+  if (name.empty() || name == "?") name = "Incognito";
+  Kbd().pupilName = name;
+  RestoreScreen();
+}
