@@ -18,5 +18,7 @@ void ResetScoreState();
 void ClearCounters();  // the eight counters, not taskNumber
 
 void GradeTask();
+// The mark 1-5 that the counters earn under the rule of lastTaskKind (D, O, Q, R, W).
+int16_t MarkForCounters();
 std::string QuestionEnding(int16_t n);
 std::string ErrorEnding(int16_t n);

@@ -14,6 +14,7 @@ struct LessonState {
   std::string taskIndent;      // as many blanks
   bool menuReopen = false;
   int16_t menuCursor[30] = {};  // remembered cursor per menu
+  uint8_t classRow[160] = {};   // screen row 0 as the class choice left it
 };
 
 LessonState& Lesson();

@@ -1,0 +1,162 @@
+// The spine of `tutor`: start-up, then the class loop, the menu loop and the
+// directive loop of one lesson. The program leaves them only through the
+// leave-program dialog or a fatal stop inside one of the parts it calls.
+#include <cstring>
+#include <string_view>
+
+#include "exercises/exercises.h"
+#include "keyboard/key_reader.h"
+#include "keyboard/name_entry.h"
+#include "lessondata/script_reader.h"
+#include "lessondata/section_loader.h"
+#include "platform/crt.h"
+#include "platform/dosmem.h"
+#include "platform/program.h"
+#include "platform/random.h"
+#include "platform/textmode.h"
+#include "scoring/score.h"
+#include "screen/title_fonts.h"
+#include "screen/toolkit.h"
+#include "shell/class_choice.h"
+#include "shell/lesson_state.h"
+#include "shell/menu_tree.h"
+#include "shell/results_rows.h"
+
+namespace {
+
+constexpr int kDosFileNotFound = 2;
+
+bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// A lesson file that cannot be opened is an I/O error like any other on it.
+void LoadLessonOrDie() {
+  const LessonState& ls = Lesson();
+  if (!LoadSection(ls.lessonFileName, ls.lessonOffset)) platform::RunTimeError(kDosFileNotFound);
+}
+
+// An exercise's heap blocks live for the one call; the loop frees them.
+template <typename F>
+void InHeapScope(F&& exercise) {
+  const platform::HeapMark mark = platform::HeapGetMark();
+  exercise();
+  platform::HeapRelease(mark);
+}
+
+void Dispatch(char letter) {
+  switch (letter) {
+    case 'H': {
+      Score().taskNumber = 0;
+      ReadScriptLine(Results().lessonTitle);
+      BuildTitleRows();
+      DrawTopRow();
+      break;
+    }
+    case 'T': InHeapScope([] { ShowTextPage(); }); break;
+    case 'Q': InHeapScope([] { AnswerChoice(0, 0); }); break;
+    case 'q': InHeapScope([] { AnswerChoice(0, 1); }); break;
+    case 'I': {
+      // Log the part so far, then read the lesson again from the disk and go on
+      // where the script left off.
+      const int16_t pos = GetScriptPos();
+      ReleaseSection();
+      AddResultsRow();
+      LoadLessonOrDie();
+      SetScriptPos(pos);
+      InHeapScope([] { AnswerChoice(0, 2); });
+      break;
+    }
+    case 'W': InHeapScope([] { LetterEntry(Score().joinsGiven); }); break;
+    case 'D': InHeapScope([] { Punctuation(0); }); break;
+    case 'd': InHeapScope([] { Punctuation(1); }); break;
+    case 'R':
+      ClearCounters();
+      InHeapScope([] { ReadingText(); });
+      break;
+    case 'O': InHeapScope([] { SyllableChoice(); }); break;
+    default: break;  // '#' and letters without an action
+  }
+}
+
+void StartLesson() {
+  Kbd().giveUpLock = false;
+  Kbd().abortFlag = false;
+  ScoreState& s = Score();
+  ClearCounters();
+  s.taskNumber = 0;
+  s.lastTaskKind = ' ';
+}
+
+void MenuLoop() {
+  LessonState& ls = Lesson();
+  while (true) {
+    SaveScreen();
+    Kbd().giveUpLock = true;
+    platform::Window(1, 1, 80, 25);
+    LoadMenuTree();
+    FlushKeyboard();
+    if (ls.menuReopen)
+      for (int i = 0; i < 3; ++i) StuffKey(0, 0x4D);
+    std::memcpy(platform::TextMemory(), ls.classRow, sizeof ls.classRow);
+    ls.lessonOffset = WalkMenuTree();
+    ls.menuReopen = true;
+    FreeMenuTexts();
+    RestoreScreen();
+    if (ls.lessonOffset == kBackValue) return;
+
+    LoadLessonOrDie();
+    StartLesson();
+    RunDirectiveLoop();
+    ReleaseSection();
+    AddResultsRow();
+  }
+}
+
+}  // namespace
+
+void RunDirectiveLoop() {
+  LessonState& ls = Lesson();
+  ScoreState& s = Score();
+  do {
+    char letter = NextDirective();
+    ls.currentDirective = letter;
+    if (IsOneOf(letter, "DOQRWq")) s.lastTaskKind = letter == 'q' ? 'Q' : letter;
+    if (letter != 'H') {
+      SaveScreen();
+      if (IsOneOf(letter, "DOQTWdq")) {
+        s.taskNumber = static_cast<int16_t>(s.taskNumber + 1);
+        ls.taskPrefix = std::to_string(s.taskNumber) + ". ";
+        ls.taskIndent.assign(ls.taskPrefix.size(), ' ');
+      }
+    }
+    Dispatch(letter);
+    if (letter != 'H') RestoreScreen();
+    if (Kbd().abortFlag) ls.currentDirective = '#';
+  } while (ls.currentDirective != '#');
+}
+
+void TutorMain() {
+  LoadKeyTable();
+  ShowTitleAndFonts();
+  platform::Window(1, 1, 80, 25);
+  Results().rows.clear();
+  FillScreen();
+  CursorOff();
+  platform::Randomize();
+  Kbd().giveUpLock = true;
+  EnterPupilName();
+  Kbd().giveUpLock = false;
+
+  LessonState& ls = Lesson();
+  while (true) {
+    FillRow(0);
+    ResetMenuValues();
+    Kbd().giveUpLock = true;
+    ChooseClass();
+    ls.menuReopen = false;
+    // Row 0 keeps the class digit and word of the strip over the background.
+    std::memcpy(ls.classRow, platform::TextMemory(), sizeof ls.classRow);
+    FillScreen();
+    std::memcpy(platform::TextMemory(), ls.classRow, sizeof ls.classRow);
+    MenuLoop();
+  }
+}
