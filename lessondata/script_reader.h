@@ -7,8 +7,13 @@
 struct ScriptState {
   uint8_t* buffer = nullptr;  // the lesson buffer, bytes 1..length (buffer[0] is byte 1)
   int32_t length = 0;
-  int16_t cursor = 1;         // 1-based position of the next byte
+  // 1-based position of the next byte. Kept wider than the 16-bit positions the
+  // interface hands out: after the last line of a 32767-byte script the cursor
+  // stands a few bytes beyond it, and it must still compare as "beyond".
+  int32_t cursor = 1;
 };
+
+constexpr int32_t kMaxScriptLength = 32767;
 
 ScriptState& Script();
 void ResetScriptState();

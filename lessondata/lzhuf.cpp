@@ -1,0 +1,510 @@
+#include "lessondata/lzhuf.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace lzhuf {
+
+namespace {
+
+// The fixed code of the upper six bits of a match position. Indexed by the first
+// eight bits read: d_code[b] is the upper six bits, d_len[b] the length of their
+// code (after the first eight bits the decoder takes d_len[b] - 2 more).
+struct PositionTables {
+  uint8_t d_code[256];
+  uint8_t d_len[256];
+  uint8_t p_len[64];   // encoder side: bits of the code for upper bits c
+  uint8_t p_code[64];  // that code, left-aligned in the first byte
+};
+
+constexpr PositionTables MakePositionTables() {
+  PositionTables t{};
+  // Runs of (count of indexes per value, values in the run, code length).
+  struct Run {
+    int perValue, values, len;
+  };
+  constexpr Run runs[] = {{32, 1, 3}, {16, 3, 4}, {8, 8, 5}, {4, 12, 6}, {2, 24, 7}, {1, 16, 8}};
+  int b = 0, c = 0;
+  for (const Run& run : runs) {
+    for (int v = 0; v < run.values; ++v, ++c) {
+      t.p_len[c] = static_cast<uint8_t>(run.len);
+      t.p_code[c] = static_cast<uint8_t>(b);
+      for (int k = 0; k < run.perValue; ++k, ++b) {
+        t.d_code[b] = static_cast<uint8_t>(c);
+        t.d_len[b] = static_cast<uint8_t>(run.len);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr PositionTables kPos = MakePositionTables();
+static_assert(kPos.d_code[31] == 0 && kPos.d_code[32] == 1 && kPos.d_code[255] == 63);
+static_assert(kPos.d_len[0] == 3 && kPos.d_len[32] == 4 && kPos.d_len[80] == 5 &&
+              kPos.d_len[144] == 6 && kPos.d_len[192] == 7 && kPos.d_len[240] == 8);
+
+void Rebuild(Model& m) {
+  // Leaves in tree order, frequencies halved rounding up.
+  int j = 0;
+  for (int i = 0; i < T; ++i) {
+    if (m.son[i] >= T) {
+      m.freq[j] = static_cast<uint16_t>((m.freq[i] + 1) / 2);
+      m.son[j] = m.son[i];
+      ++j;
+    }
+  }
+  // Inner nodes, each placed after every node of equal frequency.
+  for (int i = 0, jj = N_CHAR; jj < T; i += 2, ++jj) {
+    const uint16_t f = static_cast<uint16_t>(m.freq[i] + m.freq[i + 1]);
+    int k = jj - 1;
+    while (f < m.freq[k]) --k;
+    ++k;
+    const int moved = jj - k;
+    std::memmove(&m.freq[k + 1], &m.freq[k], moved * sizeof m.freq[0]);
+    std::memmove(&m.son[k + 1], &m.son[k], moved * sizeof m.son[0]);
+    m.freq[k] = f;
+    m.son[k] = static_cast<uint16_t>(i);
+  }
+  for (int i = 0; i < T; ++i) {
+    const int k = m.son[i];
+    m.prnt[k] = static_cast<uint16_t>(i);
+    if (k < T) m.prnt[k + 1] = static_cast<uint16_t>(i);
+  }
+}
+
+// The last node l > c whose frequency is below k, given freq[c + 1] < k. The
+// frequencies rise monotonically along the node order (the update keeps them so,
+// and freq[T] is a maximal sentinel), so a galloping search finds the same node
+// as a step-by-step scan without walking long runs of equal frequencies.
+inline int LastBelow(const uint16_t* freq, int c, unsigned k) {
+  int lo = c + 1;
+  if (!(k > freq[lo + 1])) return lo;
+  lo += 1;
+  int step = 2;
+  int hi;
+  for (;;) {
+    hi = lo + step;
+    if (hi >= T) {
+      hi = T;
+      break;
+    }
+    if (!(k > freq[hi])) break;
+    lo = hi;
+    step <<= 1;
+  }
+  // freq[lo] < k <= freq[hi]
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) >> 1;
+    if (k > freq[mid])
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+void StartModel(Model& m) {
+  for (int i = 0; i < N_CHAR; ++i) {
+    m.freq[i] = 1;
+    m.son[i] = static_cast<uint16_t>(i + T);
+    m.prnt[i + T] = static_cast<uint16_t>(i);
+  }
+  for (int i = 0, j = N_CHAR; j <= R; i += 2, ++j) {
+    m.freq[j] = static_cast<uint16_t>(m.freq[i] + m.freq[i + 1]);
+    m.son[j] = static_cast<uint16_t>(i);
+    m.prnt[i] = m.prnt[i + 1] = static_cast<uint16_t>(j);
+  }
+  m.freq[T] = 0xFFFF;
+  m.prnt[R] = 0;
+}
+
+void UpdateModel(Model& m, int c) {
+  if (m.freq[R] == MAX_FREQ) Rebuild(m);
+  c = m.prnt[c + T];
+  do {
+    const unsigned k = ++m.freq[c];
+    if (k > m.freq[c + 1]) {
+      const int l = LastBelow(m.freq, c, k);
+      m.freq[c] = m.freq[l];
+      m.freq[l] = static_cast<uint16_t>(k);
+
+      const int i = m.son[c];
+      m.prnt[i] = static_cast<uint16_t>(l);
+      if (i < T) m.prnt[i + 1] = static_cast<uint16_t>(l);
+
+      const int j = m.son[l];
+      m.son[l] = static_cast<uint16_t>(i);
+      m.prnt[j] = static_cast<uint16_t>(c);
+      if (j < T) m.prnt[j + 1] = static_cast<uint16_t>(c);
+      m.son[c] = static_cast<uint16_t>(j);
+      c = l;
+    }
+    c = m.prnt[c];
+  } while (c != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+namespace {
+
+// Bits from a stream in memory, 56 or more at a time in a 64-bit buffer (valid
+// bits at the top). Past the end, zero bits.
+struct MemoryBits {
+  const uint8_t* p;
+  const uint8_t* end;
+  uint64_t buf = 0;
+  int count = 0;
+
+  void Refill() {
+    if (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      w = __builtin_bswap64(w);
+      buf |= w >> count;
+      p += (63 - count) >> 3;
+      count |= 56;
+    } else {
+      while (count <= 56) {
+        const uint64_t b = p < end ? *p++ : 0;
+        buf |= b << (56 - count);
+        count += 8;
+      }
+    }
+  }
+  // Enough for the deepest code plus a position (well under 56 bits).
+  void Prepare() {
+    if (count < 56) Refill();
+  }
+  int Bit() {
+    if (count == 0) Refill();
+    const int b = static_cast<int>(buf >> 63);
+    buf <<= 1;
+    --count;
+    return b;
+  }
+  unsigned Take(int n) {  // n <= 16
+    if (count < n) Refill();
+    const unsigned v = static_cast<unsigned>(buf >> (64 - n));
+    buf <<= n;
+    count -= n;
+    return v;
+  }
+  void Produced(uint32_t) {}
+};
+
+// Bits through the caller's byte source, exactly as the section loader takes
+// them: a 16-bit buffer refilled a byte at a time while it holds 8 bits or fewer.
+struct SourceBits {
+  const ByteSource& src;
+  const SymbolHook& hook;
+  uint16_t buf = 0;
+  uint8_t count = 0;
+
+  void Refill() {
+    while (count <= 8) {
+      int b = src.next(src.context);
+      if (b < 0) b = 0;
+      buf = static_cast<uint16_t>(buf | (static_cast<unsigned>(b) << (8 - count)));
+      count = static_cast<uint8_t>(count + 8);
+    }
+  }
+  void Prepare() {}
+  int Bit() {
+    Refill();
+    const int b = buf >> 15;
+    buf = static_cast<uint16_t>(buf << 1);
+    --count;
+    return b;
+  }
+  unsigned Take(int n) {
+    unsigned v = 0;
+    if (n == 8) {
+      Refill();
+      v = buf >> 8;
+      buf = static_cast<uint16_t>(buf << 8);
+      count = static_cast<uint8_t>(count - 8);
+      return v;
+    }
+    for (int k = 0; k < n; ++k) v = (v << 1) | static_cast<unsigned>(Bit());
+    return v;
+  }
+  void Produced(uint32_t n) {
+    if (hook.before) hook.before(hook.context, n);
+  }
+};
+
+template <class Bits>
+void DecodeWith(Bits& bits, uint8_t* out, size_t length) {
+  Model m;
+  StartModel(m);
+  uint8_t ring[N];
+  std::memset(ring, ' ', kRingStart);
+  std::memset(ring + kRingStart, 0, N - kRingStart);
+  unsigned r = kRingStart;
+  size_t count = 0;
+  while (count < length) {
+    bits.Produced(static_cast<uint32_t>(count));
+    bits.Prepare();
+    unsigned node = m.son[R];
+    while (node < static_cast<unsigned>(T)) node = m.son[node + bits.Bit()];
+    const int c = static_cast<int>(node) - T;
+    UpdateModel(m, c);
+    if (c < 256) {
+      out[count++] = static_cast<uint8_t>(c);
+      ring[r] = static_cast<uint8_t>(c);
+      r = (r + 1) & (N - 1);
+      continue;
+    }
+    // Position: eight bits pick the upper six and how many more bits follow.
+    unsigned b = bits.Take(8);
+    const unsigned upper = kPos.d_code[b];
+    const int more = kPos.d_len[b] - 2;
+    b = (b << more) | bits.Take(more);
+    const unsigned p = (upper << 6) | (b & 63);
+    unsigned s = (r - p - 1) & (N - 1);
+    size_t n = static_cast<size_t>(c - (255 - THRESHOLD));
+    if (n > length - count) n = length - count;  // a corrupt stream stops at L
+    for (size_t k = 0; k < n; ++k) {
+      const uint8_t byte = ring[s];
+      s = (s + 1) & (N - 1);
+      out[count++] = byte;
+      ring[r] = byte;
+      r = (r + 1) & (N - 1);
+    }
+  }
+}
+
+}  // namespace
+
+void Decode(const ByteSource& source, uint8_t* out, uint32_t length, const SymbolHook& hook) {
+  SourceBits bits{source, hook};
+  DecodeWith(bits, out, length);
+}
+
+void Decode(const uint8_t* stream, size_t streamSize, uint8_t* out, size_t length) {
+  MemoryBits bits{stream, stream + streamSize};
+  DecodeWith(bits, out, length);
+}
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+namespace {
+
+struct BitWriter {
+  std::vector<uint8_t> out;
+  uint64_t acc = 0;
+  int count = 0;  // bits waiting in the low end of acc
+
+  void Put(uint32_t code, int len) {  // len <= 32
+    acc = (acc << len) | code;
+    count += len;
+    while (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(acc >> count));
+    }
+  }
+  void Finish() {
+    if (count > 0) out.push_back(static_cast<uint8_t>(acc << (8 - count)));
+    count = 0;
+  }
+};
+
+struct Coder {
+  Model m;
+  BitWriter w;
+
+  Coder() { StartModel(m); }
+
+  void Symbol(int c) {
+    // The code is the path from the root; collect it from the leaf upward.
+    uint32_t code = 0;
+    int len = 0;
+    unsigned k = m.prnt[c + T];
+    do {
+      code |= (k & 1u) << len;
+      ++len;
+      k = m.prnt[k];
+    } while (k != static_cast<unsigned>(R));
+    w.Put(code, len);
+    UpdateModel(m, c);
+  }
+  void Position(unsigned p) {
+    const unsigned upper = p >> 6;
+    const int len = kPos.p_len[upper];
+    w.Put(kPos.p_code[upper] >> (8 - len), len);
+    w.Put(p & 63, 6);
+  }
+  void Literal(uint8_t b) { Symbol(b); }
+  void Match(int len, int dist) {
+    Symbol(255 - THRESHOLD + len);
+    Position(static_cast<unsigned>(dist - 1));
+  }
+  // Bits the current model spends on symbol c.
+  int CodeLength(int c) const {
+    int len = 0;
+    unsigned k = m.prnt[c + T];
+    do {
+      ++len;
+      k = m.prnt[k];
+    } while (k != static_cast<unsigned>(R));
+    return len;
+  }
+};
+
+// Match search over a linear buffer: F spaces (what the ring holds before the
+// first byte, as far as any match can reach) followed by the data, with zero
+// padding so that comparisons may read 8 bytes at a time.
+constexpr int kPad = F;
+constexpr int kHashBits = 15;
+
+struct MatchFinder {
+  std::vector<uint8_t> buf;
+  int32_t end;  // one past the last data byte in buf
+  std::vector<int32_t> head;
+  int32_t prev[N];
+  int maxChain;
+  int maxDist;
+
+  MatchFinder(const uint8_t* data, size_t size, int chain, int dist)
+      : buf(kPad + size + 16, 0), end(static_cast<int32_t>(kPad + size)),
+        head(size_t(1) << kHashBits, -N - 1), maxChain(chain), maxDist(dist) {
+    std::memset(buf.data(), ' ', kPad);
+    if (size) std::memcpy(buf.data() + kPad, data, size);
+    for (int i = 0; i < N; ++i) prev[i] = -N - 1;
+  }
+
+  static unsigned Hash(const uint8_t* p) {
+    const uint32_t v = p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    return (v * 2654435761u) >> (32 - kHashBits);
+  }
+
+  void Insert(int32_t pos) {
+    if (pos + 2 >= end) return;
+    const unsigned h = Hash(&buf[pos]);
+    prev[pos & (N - 1)] = head[h];
+    head[h] = pos;
+  }
+
+  static int CommonLength(const uint8_t* a, const uint8_t* b, int limit) {
+    int n = 0;
+    while (n + 8 <= limit) {
+      uint64_t x, y;
+      std::memcpy(&x, a + n, 8);
+      std::memcpy(&y, b + n, 8);
+      if (x != y) return n + (__builtin_ctzll(x ^ y) >> 3);
+      n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+  }
+
+  // The longest match at pos (the nearest of equal ones); length 0 when none.
+  void Find(int32_t pos, int& bestLen, int& bestDist) const {
+    bestLen = 0;
+    bestDist = 0;
+    const int limit = std::min<int32_t>(F, end - pos);
+    if (limit <= THRESHOLD) return;
+    const uint8_t* here = &buf[pos];
+    const int32_t oldest = pos - maxDist;
+    int32_t cand = head[Hash(here)];
+    int chain = maxChain;
+    while (cand >= oldest && cand >= 0 && chain-- > 0) {
+      const uint8_t* there = &buf[cand];
+      if (there[bestLen] == here[bestLen] && there[0] == here[0]) {
+        const int len = CommonLength(here, there, limit);
+        if (len > bestLen) {
+          bestLen = len;
+          bestDist = pos - cand;
+          if (len == limit) break;
+        }
+      }
+      cand = prev[cand & (N - 1)];
+    }
+    if (bestLen <= THRESHOLD) bestLen = 0;
+  }
+};
+
+}  // namespace
+
+std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
+  Coder coder;
+  coder.w.out.reserve(size / 2 + 16);
+  MatchFinder mf(data, size, 96, N);
+  for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
+
+  int32_t pos = kPad;
+  int len = 0, dist = 0;
+  mf.Find(pos, len, dist);
+  while (pos < mf.end) {
+    if (len == 0) {
+      coder.Literal(mf.buf[pos]);
+      mf.Insert(pos);
+      ++pos;
+      mf.Find(pos, len, dist);
+      continue;
+    }
+    // Look one byte ahead: a longer match there is worth a literal now.
+    mf.Insert(pos);
+    if (len < F && pos + 1 < mf.end) {
+      int len2, dist2;
+      mf.Find(pos + 1, len2, dist2);
+      if (len2 > len) {
+        coder.Literal(mf.buf[pos]);
+        ++pos;
+        len = len2;
+        dist = dist2;
+        continue;
+      }
+    }
+    // A short match far back can cost more than its bytes as literals.
+    if (len <= 4) {
+      const unsigned p = static_cast<unsigned>(dist - 1);
+      const int matchBits = coder.CodeLength(255 - THRESHOLD + len) + kPos.p_len[p >> 6] + 6;
+      int literalBits = 0;
+      for (int k = 0; k < len; ++k) literalBits += coder.CodeLength(mf.buf[pos + k]);
+      if (literalBits < matchBits) {
+        coder.Literal(mf.buf[pos]);
+        ++pos;
+        mf.Find(pos, len, dist);
+        continue;
+      }
+    }
+    coder.Match(len, dist);
+    for (int k = 1; k < len; ++k) mf.Insert(pos + k);
+    pos += len;
+    mf.Find(pos, len, dist);
+  }
+  coder.w.Finish();
+  return std::move(coder.w.out);
+}
+
+std::vector<uint8_t> EncodeGreedyReference(const uint8_t* data, size_t size) {
+  Coder coder;
+  // An unbounded chain makes the search exhaustive: every match of three or more
+  // bytes shares the hash of its first three.
+  MatchFinder mf(data, size, 1 << 30, N - F);
+  for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
+  int32_t pos = kPad;
+  while (pos < mf.end) {
+    int len, dist;
+    mf.Find(pos, len, dist);
+    if (len == 0) {
+      coder.Literal(mf.buf[pos]);
+      mf.Insert(pos);
+      ++pos;
+      continue;
+    }
+    coder.Match(len, dist);
+    for (int k = 0; k < len; ++k) mf.Insert(pos + k);
+    pos += len;
+  }
+  coder.w.Finish();
+  return std::move(coder.w.out);
+}
+
+}  // namespace lzhuf
