@@ -16,8 +16,8 @@ enum class PlaneRule { Capital, ShiftSelects, Signs };
 
 struct EditorKind {
   PlaneRule plane;
-  bool placeholder;   // the gap mark stands in for an empty text
-  uint8_t typingAttr; // the text while it is being typed
+  bool placeholder;    // the gap mark stands in for an empty text
+  uint8_t typingAttr;  // the text while it is being typed
   bool takesBlank;
   bool endsWhenFull;
 };
@@ -53,14 +53,17 @@ std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_vi
     CursorOn();
     const uint16_t code = ReadKeyCode();
     CursorOff();
-    const bool shift = (platform::BiosShiftFlags() & (platform::kShiftLeft | platform::kShiftRight)) != 0;
+    const bool shift =
+        (platform::BiosShiftFlags() & (platform::kShiftLeft | platform::kShiftRight)) != 0;
 
     if (code >= 33 && code <= 255) {
       const uint8_t scan = k.lastScanCode;
       int plane = kCapitalPlane;
       int checkPlane = kCapitalPlane;
-      if (kind.plane == PlaneRule::Signs) plane = checkPlane = kSignPlane;
-      else if (kind.plane == PlaneRule::ShiftSelects && !shift) plane = kSmallPlane;
+      if (kind.plane == PlaneRule::Signs)
+        plane = checkPlane = kSignPlane;
+      else if (kind.plane == PlaneRule::ShiftSelects && !shift)
+        plane = kSmallPlane;
       const uint8_t ch = k.keyTable[plane + scan];
       // A key without a letter on the capital plane has none at all; a 7Eh in
       // the chosen plane is refused too, so the code 7Eh is never typed.
@@ -87,8 +90,10 @@ std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_vi
         Chirp();
       }
     } else if (code == kKeyDel) {
-      if (pos <= text.size()) text.erase(pos - 1, 1);
-      else Chirp();
+      if (pos <= text.size())
+        text.erase(pos - 1, 1);
+      else
+        Chirp();
     } else if (code == kKeyLeft) {
       if (pos > 1) --pos;
     } else if (code == kKeyRight) {
@@ -140,11 +145,16 @@ std::string ReadSignKey(std::string_view trailer) {
   for (;;) {
     switch (ReadKeyCode()) {
       case kKeyEnter:
-      case '/': return "/";
-      case kKeyBlank: return " ";
-      case '-': return "-";
-      case kKeyEsc: return "\x1B";
-      default: break;
+      case '/':
+        return "/";
+      case kKeyBlank:
+        return " ";
+      case '-':
+        return "-";
+      case kKeyEsc:
+        return "\x1B";
+      default:
+        break;
     }
   }
 }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/bioskey.h"
 #include "platform/clock.h"
@@ -94,15 +94,18 @@ std::string EmptyRow() {
 }
 
 std::string ViewerHint(int index) {
-  const std::string escape = std::string(15, ' ') + std::string("~Escape~ - Выход"_866) +
-                             std::string(13, ' ');
+  const std::string escape =
+      std::string(15, ' ') + std::string("~Escape~ - Выход"_866) + std::string(13, ' ');
   const std::string moving = std::string("~ - перемещение по тексту"_866);
   switch (index) {
-    case 1: return std::string(12, ' ') + "~ \x18" + moving + escape;
-    case 2: return std::string(12, ' ') + "~ \x19" + moving + escape;
-    case 3: return std::string(10, ' ') + "~ \x18 \x19" + moving + escape;
-    default: return std::string(53, ' ') + std::string("~Escape~ - Выход"_866) +
-                    std::string(13, ' ');
+    case 1:
+      return std::string(12, ' ') + "~ \x18" + moving + escape;
+    case 2:
+      return std::string(12, ' ') + "~ \x19" + moving + escape;
+    case 3:
+      return std::string(10, ' ') + "~ \x18 \x19" + moving + escape;
+    default:
+      return std::string(53, ' ') + std::string("~Escape~ - Выход"_866) + std::string(13, ' ');
   }
 }
 
@@ -184,8 +187,10 @@ void ShowResultsLog() {
     }
     const uint16_t key = platform::BiosReadKey();
     const auto scan = static_cast<uint8_t>(key >> 8);
-    if (scan == kScanUp && k.viewerTop > 1) --k.viewerTop;
-    else if (scan == kScanDown && count - 22 > k.viewerTop) ++k.viewerTop;
+    if (scan == kScanUp && k.viewerTop > 1)
+      --k.viewerTop;
+    else if (scan == kScanDown && count - 22 > k.viewerTop)
+      ++k.viewerTop;
     if ((key & 0xFF) == 27) break;
   }
 
@@ -210,6 +215,10 @@ void Chirp() {
   k.chirpTick = static_cast<uint16_t>(platform::TimerTicks());
 }
 
-void FlushKeyboard() { platform::BiosFlush(); }
+void FlushKeyboard() {
+  platform::BiosFlush();
+}
 
-void StuffKey(uint8_t ascii, uint8_t scan) { platform::BiosStoreKey(ascii, scan); }
+void StuffKey(uint8_t ascii, uint8_t scan) {
+  platform::BiosStoreKey(ascii, scan);
+}

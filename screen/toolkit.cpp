@@ -30,10 +30,16 @@ constexpr uint8_t kFrames[5][8] = {
     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
 };
 
-bool Setup() { return Screen().variant == ToolkitVariant::Setup; }
+bool Setup() {
+  return Screen().variant == ToolkitVariant::Setup;
+}
 
-uint8_t BoxAttr() { return Setup() ? 0x70 : 0x20; }
-uint8_t BackgroundAttr() { return Setup() ? 0x08 : 0x21; }
+uint8_t BoxAttr() {
+  return Setup() ? 0x70 : 0x20;
+}
+uint8_t BackgroundAttr() {
+  return Setup() ? 0x08 : 0x21;
+}
 
 bool OnScreen(int row, int col) {
   return row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols;
@@ -48,8 +54,10 @@ void Put(int row, int col, uint8_t ch, uint8_t attr) {
 void Shade(int row, int col) {
   if (!OnScreen(row, col)) return;
   uint8_t& a = platform::CellAttr(row, col);
-  if (Setup()) a = 0x10;
-  else a = (a & 0x08) ? 0x09 : 0x10;  // keep cells of the second font in that font
+  if (Setup())
+    a = 0x10;
+  else
+    a = (a & 0x08) ? 0x09 : 0x10;  // keep cells of the second font in that font
 }
 
 }  // namespace
@@ -155,7 +163,8 @@ void ShowHintLine(int16_t row, std::string_view text) {
 
 std::string FeedbackText(bool praise) {
   if (Kbd().abortFlag || platform::BiosKeyWaiting()) return {};
-  if (praise) return std::string(" Молодец, "_866) + Kbd().pupilName + std::string("! Так деpжать! "_866);
+  if (praise)
+    return std::string(" Молодец, "_866) + Kbd().pupilName + std::string("! Так деpжать! "_866);
   return std::string(" Ошибка, "_866) + Kbd().pupilName + std::string(". Не спешите! "_866);
 }
 

@@ -57,10 +57,14 @@ enum class Ed { Upper, Letters, Name, Signs };
 
 std::string RunEditor(Ed ed, uint16_t maxLen, std::string_view trailer) {
   switch (ed) {
-    case Ed::Upper: return EditUpperLetters(maxLen, trailer);
-    case Ed::Letters: return EditLetters(maxLen, trailer);
-    case Ed::Name: return EditName(maxLen, trailer);
-    default: return EditSigns(maxLen, trailer);
+    case Ed::Upper:
+      return EditUpperLetters(maxLen, trailer);
+    case Ed::Letters:
+      return EditLetters(maxLen, trailer);
+    case Ed::Name:
+      return EditName(maxLen, trailer);
+    default:
+      return EditSigns(maxLen, trailer);
   }
 }
 
@@ -74,7 +78,9 @@ struct EditCase {
   bool lock = true;
 };
 
-void PrintTo(const EditCase& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const EditCase& k, std::ostream* os) {
+  *os << k.what;
+}
 
 class EditorKeys : public ::testing::TestWithParam<EditCase> {};
 
@@ -85,7 +91,8 @@ TEST_P(EditorKeys, GivesTheTypedText) {
   InstallKeyTable();
   Kbd().giveUpLock = k.lock;
   std::string result;
-  int status = testing_support::RunUntilHaltF([&] { result = RunEditor(k.editor, k.maxLen, "  "); });
+  int status =
+      testing_support::RunUntilHaltF([&] { result = RunEditor(k.editor, k.maxLen, "  "); });
   ASSERT_EQ(status, -1) << "the editor did not end where expected";
   EXPECT_EQ(result, Cp(k.expected));
   EXPECT_EQ(testing_support::ChirpStarts(rec.sounds).size(), static_cast<size_t>(k.chirps));
@@ -110,12 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"delAtEnd", Ed::Letters, 10, "\"qw\" Del Enter", "йц", 1},
         EditCase{"homeDel", Ed::Letters, 10, "\"qwe\" Home Del Enter", "цу", 0},
         EditCase{"homeInserts", Ed::Letters, 10, "\"qw\" Home \"e\" Enter", "уйц", 0},
-        EditCase{"leftStops", Ed::Letters, 10, "\"qw\" Left Left Left \"e\" End \"q\" Enter", "уйцй", 0},
-        EditCase{"rightStops", Ed::Letters, 10, "\"qw\" Left Right Right Right \"e\" Enter", "йцу", 0},
-        EditCase{"otherKeysNothing", Ed::Letters, 10, "\"q\" F10 Up Down Tab key:10:00 Enter", "й", 0},
+        EditCase{"leftStops", Ed::Letters, 10, "\"qw\" Left Left Left \"e\" End \"q\" Enter",
+                 "уйцй", 0},
+        EditCase{"rightStops", Ed::Letters, 10, "\"qw\" Left Right Right Right \"e\" Enter", "йцу",
+                 0},
+        EditCase{"otherKeysNothing", Ed::Letters, 10, "\"q\" F10 Up Down Tab key:10:00 Enter", "й",
+                 0},
         EditCase{"escUnderLock", Ed::Letters, 10, "\"qw\" Esc", "?", 0},
         EditCase{"escConfirmed", Ed::Letters, 10, "\"qw\" Esc\nEnter", "?", 0, false},
-        EditCase{"escDeclined", Ed::Letters, 10, "\"q\" Esc\nDown\nEnter\n\"w\" Enter", "йц", 0, false},
+        EditCase{"escDeclined", Ed::Letters, 10, "\"q\" Esc\nDown\nEnter\n\"w\" Enter", "йц", 0,
+                 false},
         EditCase{"f1InTheMiddle", Ed::Letters, 10, "\"qw\" Left F1\nEsc\n\"e\" Enter", "йуц", 0},
         EditCase{"upperIgnoresShift", Ed::Upper, 10, "\"q\" Shift+\"w\" \"t\" Enter", "ЙЦЕ", 0},
         EditCase{"upperNoCapital", Ed::Upper, 10, "\"r\" Enter", "", 1},
@@ -139,7 +150,9 @@ TEST(Editors, PlaceholderAttributesAndCursor) {
     Ed editor;
     bool placeholder;
     uint8_t typingAttr;
-  } cases[] = {{Ed::Upper, true, 0x43}, {Ed::Letters, true, 0x23}, {Ed::Name, false, 0x23},
+  } cases[] = {{Ed::Upper, true, 0x43},
+               {Ed::Letters, true, 0x23},
+               {Ed::Name, false, 0x23},
                {Ed::Signs, false, 0x23}};
   for (const auto& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.editor));
@@ -156,7 +169,9 @@ TEST(Editors, PlaceholderAttributesAndCursor) {
     EXPECT_EQ(first.cursorRow, 5);
     EXPECT_EQ(first.cursorCol, 10);
     if (k.placeholder) {
-      EXPECT_EQ(first.Bytes(5, 10, 4), "\x0E\x0F" "ab");
+      EXPECT_EQ(first.Bytes(5, 10, 4),
+                "\x0E\x0F"
+                "ab");
       EXPECT_EQ(first.Attr(5, 10), 0x23);
       EXPECT_EQ(first.Attr(5, 11), 0x23);
       EXPECT_EQ(first.Attr(5, 12), 0x20);
@@ -211,8 +226,9 @@ TEST(ReadSignKey, TakesOnlyTheJoinKeys) {
   struct {
     const char* script;
     const char* expected;
-  } cases[] = {{"\"a\" Enter", "/"},   {"\"/\"", "/"},         {"Space", " "},
-               {"\"q\" \"-\"", "-"},    {"Esc", "\x1B"},        {"key:20:00 key:2D:00 Space", " "},
+  } cases[] = {{"\"a\" Enter", "/"},    {"\"/\"", "/"},
+               {"Space", " "},          {"\"q\" \"-\"", "-"},
+               {"Esc", "\x1B"},         {"key:20:00 key:2D:00 Space", " "},
                {"F1\nEsc\n\"-\"", "-"}, {"Backspace Del Enter", "/"}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.script);
@@ -241,7 +257,9 @@ struct NameCase {
   int chirps;
 };
 
-void PrintTo(const NameCase& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const NameCase& k, std::ostream* os) {
+  *os << k.what;
+}
 
 class NameEntry : public ::testing::TestWithParam<NameCase> {};
 
@@ -266,15 +284,15 @@ TEST_P(NameEntry, SetsThePupilName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NameEntry,
-    ::testing::Values(
-        NameCase{"emptyIsIncognito", "Enter\nEnter", "Incognito", 0},
-        NameCase{"typed", "Shift+\"w\" \"qe\" Enter\nShift+\"q\" \"we\" Enter", "Йцу", 0},
-        NameCase{"escInFirstName", "\"qq\" Enter\n\"q\" Esc", "Incognito", 0},
-        NameCase{"escInSurname", "\"qq\" Esc\nShift+\"e\" Enter", "У", 0},
-        NameCase{"blankIgnoredNoLetterChirps", "Enter\n\"q\" Space \"r\" \"z\" \"w\" Enter", "йц", 2},
-        NameCase{"twentiethRefused",
-                 "Enter\n\"qwqwqwqwqwqwqwq\"\n\"wqwqe\" Enter",
-                 "йцйцйцйцйцйцйцйцйцй", 1}),
+    ::testing::Values(NameCase{"emptyIsIncognito", "Enter\nEnter", "Incognito", 0},
+                      NameCase{"typed", "Shift+\"w\" \"qe\" Enter\nShift+\"q\" \"we\" Enter", "Йцу",
+                               0},
+                      NameCase{"escInFirstName", "\"qq\" Enter\n\"q\" Esc", "Incognito", 0},
+                      NameCase{"escInSurname", "\"qq\" Esc\nShift+\"e\" Enter", "У", 0},
+                      NameCase{"blankIgnoredNoLetterChirps",
+                               "Enter\n\"q\" Space \"r\" \"z\" \"w\" Enter", "йц", 2},
+                      NameCase{"twentiethRefused", "Enter\n\"qwqwqwqwqwqwqwq\"\n\"wqwqe\" Enter",
+                               "йцйцйцйцйцйцйцйцйцй", 1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(NameEntryScreen, DialogLayoutAndTheWipeAfterEsc) {

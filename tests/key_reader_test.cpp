@@ -112,7 +112,8 @@ TEST_F(KeyTableFile, TooLittleMemoryEndsTheProgram) {
     FreshMachine();
     platform::SetHeapSize(k.heap);
     EXPECT_EQ(RunUntilHaltF([] { LoadKeyTable(); }), k.status) << k.heap;
-    EXPECT_EQ(testing_support::RowBytes(0, 0, 16), k.status == 1 ? "No enough memory" : std::string(16, ' '));
+    EXPECT_EQ(testing_support::RowBytes(0, 0, 16),
+              k.status == 1 ? "No enough memory" : std::string(16, ' '));
   }
 }
 
@@ -123,10 +124,10 @@ TEST(ReadKeyCode, PlainAndExtendedKeys) {
     const char* script;
     uint16_t code;
     uint8_t scan;
-  } cases[] = {{"Enter", 13, 0x1C},   {"Backspace", 8, 0x0E}, {"Space", 32, 0x39},
-               {"\"a\"", 'a', 0x1E},  {"Left", 587, 0x4B},    {"Right", 589, 0x4D},
-               {"Home", 583, 0x47},   {"End", 591, 0x4F},     {"Del", 595, 0x53},
-               {"Up", 584, 0x48},     {"Down", 592, 0x50},    {"F10", 580, 0x44},
+  } cases[] = {{"Enter", 13, 0x1C},      {"Backspace", 8, 0x0E}, {"Space", 32, 0x39},
+               {"\"a\"", 'a', 0x1E},     {"Left", 587, 0x4B},    {"Right", 589, 0x4D},
+               {"Home", 583, 0x47},      {"End", 591, 0x4F},     {"Del", 595, 0x53},
+               {"Up", 584, 0x48},        {"Down", 592, 0x50},    {"F10", 580, 0x44},
                {"key:30:E4", 0xE4, 0x30}};
   for (const auto& k : cases) {
     FreshMachine(k.script);
@@ -155,12 +156,12 @@ TEST(ReadKeyCode, GiveUpDialogAnswers) {
     bool abortAfter;
     uint8_t scan;
   } cases[] = {
-      {"Esc\nEnter", false, 27, true, 0x01},              // Enter at once: "Да"
-      {"Esc\nDown\nEnter", true, 0, false, 0},            // one key moves the mark to "Нет"
-      {"Esc\n\"x\"\nUp\nEnter", false, 27, true, 0x01},   // two keys bring it back
-      {"Esc\nF1\nEnter", false, 0, false, 0},             // F1 is just another key here
-      {"Esc\nEsc\nEnter", false, 0, false, 0},            // and so is Esc
-      {"Esc Down Down Down Enter", false, 0, false, 0},   // keys typed ahead count the same
+      {"Esc\nEnter", false, 27, true, 0x01},             // Enter at once: "Да"
+      {"Esc\nDown\nEnter", true, 0, false, 0},           // one key moves the mark to "Нет"
+      {"Esc\n\"x\"\nUp\nEnter", false, 27, true, 0x01},  // two keys bring it back
+      {"Esc\nF1\nEnter", false, 0, false, 0},            // F1 is just another key here
+      {"Esc\nEsc\nEnter", false, 0, false, 0},           // and so is Esc
+      {"Esc Down Down Down Enter", false, 0, false, 0},  // keys typed ahead count the same
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.script);
@@ -225,8 +226,10 @@ TEST(ReadKeyCode, GiveUpDialogHidesAVisibleCursorInsideIt) {
     SCOPED_TRACE(testing::Message() << k.visible << " " << k.row << "," << k.col);
     Recording rec;
     FreshRecordingMachine("Esc\nDown\nEnter", rec);
-    if (k.visible) CursorOn();
-    else CursorOff();
+    if (k.visible)
+      CursorOn();
+    else
+      CursorOff();
     platform::SetCursorPos(k.row, k.col);
     EXPECT_EQ(ReadKeyCode(), 0);
     ASSERT_GE(rec.waits.size(), 2u);
@@ -239,13 +242,18 @@ TEST(ReadKeyCode, GiveUpDialogHidesAVisibleCursorInsideIt) {
 // ---------------------------------------------------------------- results log viewer
 
 std::string HintChars(int index) {
-  const std::string escape = std::string(15, ' ') + std::string("Escape - Выход"_866) + std::string(13, ' ');
+  const std::string escape =
+      std::string(15, ' ') + std::string("Escape - Выход"_866) + std::string(13, ' ');
   const std::string moving = " - " + std::string("перемещение по тексту"_866);
   switch (index) {
-    case 0: return std::string(53, ' ') + std::string("Escape - Выход"_866) + std::string(13, ' ');
-    case 1: return std::string(12, ' ') + " \x18" + moving + escape;
-    case 2: return std::string(12, ' ') + " \x19" + moving + escape;
-    default: return std::string(10, ' ') + " \x18 \x19" + moving + escape;
+    case 0:
+      return std::string(53, ' ') + std::string("Escape - Выход"_866) + std::string(13, ' ');
+    case 1:
+      return std::string(12, ' ') + " \x18" + moving + escape;
+    case 2:
+      return std::string(12, ' ') + " \x19" + moving + escape;
+    default:
+      return std::string(10, ' ') + " \x18 \x19" + moving + escape;
   }
 }
 

@@ -1,5 +1,7 @@
 // The text-screen toolkit: boxes and their shadows, the saved-screen stack, the
 // hint line, feedback texts, the background, allocation failure, padding.
+#include "screen/toolkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "platform/cp866.h"
 #include "platform/dosmem.h"
 #include "platform/textmode.h"
-#include "screen/toolkit.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -44,7 +45,9 @@ struct BoxCase {
   std::vector<Probe> probes;
 };
 
-void PrintTo(const BoxCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const BoxCase& k, std::ostream* os) {
+  *os << k.name;
+}
 
 class BoxShadow : public ::testing::TestWithParam<BoxCase> {};
 
@@ -65,29 +68,84 @@ INSTANTIATE_TEST_SUITE_P(
     Edges, BoxShadow,
     ::testing::Values(
         // An ordinary box: one row below, two columns right, starting two columns in.
-        BoxCase{"plain", ToolkitVariant::Tutor, 0x21, 10, 5, 20, 10,
-                {{11, 11, 0x21}, {11, 12, 0x10}, {11, 22, 0x10}, {11, 23, 0x21},
-                 {5, 21, 0x21}, {6, 21, 0x10}, {6, 22, 0x10}, {10, 22, 0x10}, {6, 23, 0x21},
+        BoxCase{"plain",
+                ToolkitVariant::Tutor,
+                0x21,
+                10,
+                5,
+                20,
+                10,
+                {{11, 11, 0x21},
+                 {11, 12, 0x10},
+                 {11, 22, 0x10},
+                 {11, 23, 0x21},
+                 {5, 21, 0x21},
+                 {6, 21, 0x10},
+                 {6, 22, 0x10},
+                 {10, 22, 0x10},
+                 {6, 23, 0x21},
                  {12, 15, 0x21}}},
         // Bottom row 24: no bottom shadow, but the right shadow reaches row 24.
-        BoxCase{"bottom24", ToolkitVariant::Tutor, 0x21, 10, 20, 30, 24,
+        BoxCase{"bottom24",
+                ToolkitVariant::Tutor,
+                0x21,
+                10,
+                20,
+                30,
+                24,
                 {{24, 31, 0x10}, {24, 32, 0x10}, {20, 31, 0x21}, {21, 32, 0x10}}},
         // The setup programs stop the right shadow at row 23.
-        BoxCase{"bottom24setup", ToolkitVariant::Setup, 0x07, 10, 20, 30, 24,
+        BoxCase{"bottom24setup",
+                ToolkitVariant::Setup,
+                0x07,
+                10,
+                20,
+                30,
+                24,
                 {{24, 31, 0x07}, {24, 32, 0x07}, {23, 31, 0x10}, {23, 32, 0x10}}},
-        BoxCase{"setupBottom23", ToolkitVariant::Setup, 0x07, 10, 20, 30, 23,
+        BoxCase{"setupBottom23",
+                ToolkitVariant::Setup,
+                0x07,
+                10,
+                20,
+                30,
+                23,
                 {{24, 12, 0x10}, {24, 32, 0x10}, {24, 31, 0x10}, {24, 11, 0x07}, {23, 31, 0x10}}},
         // Right column 79: no right shadow; the bottom shadow is clipped at column 79.
-        BoxCase{"right79", ToolkitVariant::Tutor, 0x21, 70, 5, 79, 10,
+        BoxCase{"right79",
+                ToolkitVariant::Tutor,
+                0x21,
+                70,
+                5,
+                79,
+                10,
                 {{11, 71, 0x21}, {11, 72, 0x10}, {11, 79, 0x10}}},
         // Right column 78: a one-column right shadow in column 79.
-        BoxCase{"right78", ToolkitVariant::Tutor, 0x21, 70, 5, 78, 10,
+        BoxCase{"right78",
+                ToolkitVariant::Tutor,
+                0x21,
+                70,
+                5,
+                78,
+                10,
                 {{5, 79, 0x21}, {6, 79, 0x10}, {10, 79, 0x10}, {11, 79, 0x10}, {11, 71, 0x21}}},
         // Cells of the second font (bit 3) keep that font in the shadow.
-        BoxCase{"secondFont", ToolkitVariant::Tutor, 0x2B, 10, 5, 20, 10,
+        BoxCase{"secondFont",
+                ToolkitVariant::Tutor,
+                0x2B,
+                10,
+                5,
+                20,
+                10,
                 {{11, 12, 0x09}, {11, 22, 0x09}, {6, 21, 0x09}, {11, 11, 0x2B}}},
         // The setup programs always use 10h.
-        BoxCase{"setupBit3", ToolkitVariant::Setup, 0x0F, 10, 5, 20, 10,
+        BoxCase{"setupBit3",
+                ToolkitVariant::Setup,
+                0x0F,
+                10,
+                5,
+                20,
+                10,
                 {{11, 12, 0x10}, {6, 22, 0x10}, {11, 23, 0x0F}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -155,11 +213,11 @@ TEST(OpenBox, SetupBoxGrowsFromTheCentre) {
     uint64_t ms;  // 2 ms per growth step
     int keysLeft;
   } cases[] = {
-      {"", 10, 5, 50, 15, 38, 0},        // 19 steps until the left side reaches column 10
-      {"", 30, 2, 34, 22, 18, 0},        // 9 steps until the bottom reaches row 22
-      {"", 40, 10, 40, 10, 2, 0},        // one cell: the first box already covers it
-      {"wait:0 Enter", 10, 5, 50, 15, 2, 1},   // a key at once: drawn completely after one step
-      {"wait:10 Enter", 10, 5, 50, 15, 10, 1}, // a key during the growth stops it there
+      {"", 10, 5, 50, 15, 38, 0},               // 19 steps until the left side reaches column 10
+      {"", 30, 2, 34, 22, 18, 0},               // 9 steps until the bottom reaches row 22
+      {"", 40, 10, 40, 10, 2, 0},               // one cell: the first box already covers it
+      {"wait:0 Enter", 10, 5, 50, 15, 2, 1},    // a key at once: drawn completely after one step
+      {"wait:10 Enter", 10, 5, 50, 15, 10, 1},  // a key during the growth stops it there
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.script);
@@ -279,7 +337,8 @@ TEST(Background, FillRowAndFillScreen) {
     FillRow(25);  // off the screen: nothing
     FillScreen();
     for (int r = 0; r < 25; ++r)
-      for (int c = 0; c < 80; ++c) ASSERT_EQ(CellAttr(r, c) * 256 + CellChar(r, c), attr * 256 + 0xDB);
+      for (int c = 0; c < 80; ++c)
+        ASSERT_EQ(CellAttr(r, c) * 256 + CellChar(r, c), attr * 256 + 0xDB);
   }
 }
 
@@ -324,7 +383,7 @@ TEST(PadRight, AppendsBlanksUpToTheWidth) {
     int width;
     const char* expected;
   } cases[] = {{"ab", 5, "ab   "}, {"ab", 2, "ab"}, {"abc", 1, "abc"},
-               {"", 0, ""},       {"", 3, "   "}, {"abc", -4, "abc"}};
+               {"", 0, ""},        {"", 3, "   "},  {"abc", -4, "abc"}};
   for (const auto& k : cases) {
     std::string s = k.text;
     PadRight(s, static_cast<int16_t>(k.width));

@@ -2,6 +2,8 @@
 // the screen at every moment the program waits for a key, so tests can check
 // bells, tones and the pop-ups that a key read opens and closes again.
 #pragma once
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -69,8 +71,9 @@ class RecordingFrontEnd : public platform::FrontEnd {
 inline void FreshRecordingMachine(const std::string& keyScript, Recording& rec) {
   FreshMachine(keyScript);
   rec = Recording{};
+  // The process id keeps test programs that ctest runs side by side apart.
   std::string path = std::string(TUTOR_TEST_BUILD_DIR) + "/rec-keys-" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&rec) % 100000) + ".txt";
+                     std::to_string(static_cast<long>(getpid())) + ".txt";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(keyScript.data(), 1, keyScript.size(), f);
     std::fclose(f);
