@@ -1,5 +1,7 @@
 #include "tests/support/test_support.h"
 
+#include <unistd.h>
+
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/bioskey.h"
@@ -30,8 +32,8 @@ void FreshMachine(const std::string& keyScript) {
   ResetLessonState();
   ResetResultsState();
   // The headless front end reads its script from a file; tests hand it text.
-  std::string path = std::string(TUTOR_TEST_BUILD_DIR) + "/keys-" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&keyScript) % 100000) + ".txt";
+  // Named by process id: ctest runs several test programs at once in this folder.
+  std::string path = std::string(TUTOR_TEST_BUILD_DIR) + "/keys-" + std::to_string(::getpid()) + ".txt";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     std::fwrite(keyScript.data(), 1, keyScript.size(), f);
