@@ -6,4 +6,14 @@
 
 // Loads and decodes the section into the lesson buffer (script cursor 1). Returns
 // false when the file cannot be opened; other I/O errors end the program.
+// A section offset at or beyond the end of the file (or negative) gives an empty
+// script; a stated length above 32767 is cut to its first 32767 bytes.
 bool LoadSection(const std::string& fileName, int32_t offset);
+
+// The steps of LoadSection, open for tests that look inside a load.
+void DrawReadingWindow();                              // also empties the progress bar
+bool OpenSection(const std::string& path, int32_t offset);  // false: cannot open
+uint8_t ReadSectionByte();
+void DecodeSection();                                  // length, buffer, LZHUF stream
+void ShowLoadProgress(uint32_t count, uint32_t length);
+void CloseSection();
