@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "keyboard/key_reader.h"
 #include "platform/bioskey.h"
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/program.h"
-#include "keyboard/key_reader.h"
 #include "platform/textmode.h"
 #include "screen/title_fonts.h"
 #include "screen/toolkit.h"
@@ -17,8 +17,8 @@ namespace {
 
 SetupState setupState;
 
-constexpr uint8_t kFrameAttr = 0x70;    // box interior, picture, the row of characters
-constexpr uint8_t kMarkedAttr = 0x1E;   // assigned characters and the current one
+constexpr uint8_t kFrameAttr = 0x70;   // box interior, picture, the row of characters
+constexpr uint8_t kMarkedAttr = 0x1E;  // assigned characters and the current one
 constexpr uint8_t kHalfBlockAttr = 0x71;
 constexpr uint8_t kTitleAttr = 0x7F;
 constexpr uint8_t kBlank = 0x20;
@@ -57,7 +57,8 @@ constexpr std::string_view kSmalls = "абвгдежзийклмнопрстуф
 constexpr std::string_view kSigns = ".,:;\"-!?()";
 static_assert(kCapitals.size() == 32 && kSmalls.size() == 32 && kSigns.size() == 10);
 
-constexpr std::string_view kTitleText = "Репетитор по русскому языку, 5-9 классы   (c) Составители"_866;
+constexpr std::string_view kTitleText =
+    "Репетитор по русскому языку, 5-9 классы   (c) Составители"_866;
 constexpr std::string_view kLettersTitle = "Установка букв"_866;
 constexpr std::string_view kSignsTitle = "Установка знаков"_866;
 static_assert(1 + kTitleText.size() < 63, "the left part of the title ends before the right words");
@@ -73,13 +74,17 @@ constexpr int HintCells(std::string_view text) {
 }
 static_assert(HintCells(kHint) == 80, "a hint repaints the whole row");
 
-int AlphabetSize() { return static_cast<int>(SetupAlphabet(setupState.kind).size()); }
+int AlphabetSize() {
+  return static_cast<int>(SetupAlphabet(setupState.kind).size());
+}
 
 uint8_t CurrentCharacter() {
   return static_cast<uint8_t>(SetupAlphabet(setupState.kind)[setupState.current]);
 }
 
-bool HasPosition(uint8_t scan) { return setupState.keyColumn[scan] != kNoPosition; }
+bool HasPosition(uint8_t scan) {
+  return setupState.keyColumn[scan] != kNoPosition;
+}
 
 uint8_t& KeyCell(uint8_t scan) {
   return platform::CellChar(setupState.keyRow[scan], setupState.keyColumn[scan]);
@@ -120,8 +125,10 @@ void ShowPlaneOnKeys() {
   const uint8_t* plane = setupState.keyTable + EditedPlane(setupState.kind);
   for (int scan = 0; scan < 256; ++scan) {
     if (!HasPosition(static_cast<uint8_t>(scan))) continue;
-    if (plane[scan] == kNoChar) PutOnKey(static_cast<uint8_t>(scan), kBlank, kFrameAttr);
-    else PutOnKey(static_cast<uint8_t>(scan), plane[scan], kMarkedAttr);
+    if (plane[scan] == kNoChar)
+      PutOnKey(static_cast<uint8_t>(scan), kBlank, kFrameAttr);
+    else
+      PutOnKey(static_cast<uint8_t>(scan), plane[scan], kMarkedAttr);
   }
 }
 
@@ -135,16 +142,20 @@ void WriteText(int row, int col, std::string_view text, uint8_t attr) {
 void DrawTitleLine() {
   for (int c = 0; c < platform::kCols; ++c) platform::PutCell(0, c, kBlank, kTitleAttr);
   WriteText(0, 1, kTitleText, kTitleAttr);
-  if (setupState.kind == SetupKind::Letters) WriteText(0, 65, kLettersTitle, kTitleAttr);
-  else WriteText(0, 63, kSignsTitle, kTitleAttr);
+  if (setupState.kind == SetupKind::Letters)
+    WriteText(0, 65, kLettersTitle, kTitleAttr);
+  else
+    WriteText(0, 63, kSignsTitle, kTitleAttr);
 }
 
 void DrawScreen() {
   OpenBox(1, 11, 76, 21, 1);
   for (int r = 0; r < 11; ++r)
     WriteText(kPictureTop + r, kPictureLeft, kKeyboardPicture[r], kFrameAttr);
-  if (setupState.kind == SetupKind::Letters) OpenBox(4, 4, 72, 6, 4);
-  else OpenBox(10, 4, 70, 6, 4);
+  if (setupState.kind == SetupKind::Letters)
+    OpenBox(4, 4, 72, 6, 4);
+  else
+    OpenBox(10, 4, 70, 6, 4);
   for (int i = 0; i < AlphabetSize(); ++i)
     platform::PutCell(kCharacterRow, CharacterColumn(i),
                       static_cast<uint8_t>(SetupAlphabet(setupState.kind)[i]), kFrameAttr);
@@ -153,7 +164,9 @@ void DrawScreen() {
 
 }  // namespace
 
-SetupState& KeySetup() { return setupState; }
+SetupState& KeySetup() {
+  return setupState;
+}
 
 void ResetKeySetupState(SetupKind kind) {
   setupState = SetupState{};
@@ -167,9 +180,13 @@ std::string_view SetupAlphabet(SetupKind kind) {
   return kind == SetupKind::Letters ? kCapitals : kSigns;
 }
 
-std::string_view SmallAlphabet() { return kSmalls; }
+std::string_view SmallAlphabet() {
+  return kSmalls;
+}
 
-int EditedPlane(SetupKind kind) { return kind == SetupKind::Letters ? kCapitalPlane : kSignPlane; }
+int EditedPlane(SetupKind kind) {
+  return kind == SetupKind::Letters ? kCapitalPlane : kSignPlane;
+}
 
 void SetUpKeyPositions() {
   for (int scan = 0; scan < 256; ++scan) {

@@ -1,5 +1,7 @@
 // Reading and the safe writing of russ_key.tab: short and missing files count
 // as no table, and a failed write never leaves anything but the old file.
+#include "setup/key_table_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "platform/dosfile.h"
-#include "setup/key_table_file.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ class KeyTableFile : public ::testing::Test {
     return b;
   }
   static void Put(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
   static Bytes Get(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +60,7 @@ TEST_F(KeyTableFile, ReadsOnlyAWholeTable) {
     size_t size;
     bool readable;
   };
-  const Case cases[] = {{0, false}, {1, false}, {128, false}, {767, false},
+  const Case cases[] = {{0, false},  {1, false},  {128, false}, {767, false},
                         {768, true}, {769, true}, {2000, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -67,8 +68,10 @@ TEST_F(KeyTableFile, ReadsOnlyAWholeTable) {
     Put(path_, content);
     Bytes table(kKeyTableBytes, 0x55);
     EXPECT_EQ(ReadKeyTableFile(path_, table.data()), c.readable);
-    if (c.readable) EXPECT_EQ(table, Bytes(content.begin(), content.begin() + kKeyTableBytes));
-    else EXPECT_EQ(table, Bytes(kKeyTableBytes, 0x55));  // a short file changes nothing
+    if (c.readable)
+      EXPECT_EQ(table, Bytes(content.begin(), content.begin() + kKeyTableBytes));
+    else
+      EXPECT_EQ(table, Bytes(kKeyTableBytes, 0x55));  // a short file changes nothing
   }
 }
 

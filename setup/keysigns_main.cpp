@@ -1,0 +1,16 @@
+// `keysigns`: writes the sign plane of russ_key.tab in the current directory.
+#include "platform/program.h"
+#include "setup/key_setup.h"
+
+namespace {
+void Body() {
+  RunKeySetup(SetupKind::Signs);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunProgram(
+      argc, argv,
+      {"keysigns", "Sign key setup: tells the tutor which key stands for which punctuation sign"},
+      Body);
+}
