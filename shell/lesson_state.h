@@ -20,6 +20,9 @@ struct LessonState {
 LessonState& Lesson();
 void ResetLessonState();
 
+// The bookkeeping of one directive letter before it runs: the last graded kind,
+// the task number with its prefix and indent.
+void NoteDirective(char letter);
 // The directive loop of one lesson (exposed for tests).
 void RunDirectiveLoop();
 // The whole program body of `tutor`.

@@ -113,21 +113,24 @@ void MenuLoop() {
 
 }  // namespace
 
-void RunDirectiveLoop() {
+void NoteDirective(char letter) {
   LessonState& ls = Lesson();
   ScoreState& s = Score();
+  if (IsOneOf(letter, "DOQRWq")) s.lastTaskKind = letter == 'q' ? 'Q' : letter;
+  if (IsOneOf(letter, "DOQTWdq")) {
+    s.taskNumber = static_cast<int16_t>(s.taskNumber + 1);
+    ls.taskPrefix = std::to_string(s.taskNumber) + ". ";
+    ls.taskIndent.assign(ls.taskPrefix.size(), ' ');
+  }
+}
+
+void RunDirectiveLoop() {
+  LessonState& ls = Lesson();
   do {
-    char letter = NextDirective();
+    const char letter = NextDirective();
     ls.currentDirective = letter;
-    if (IsOneOf(letter, "DOQRWq")) s.lastTaskKind = letter == 'q' ? 'Q' : letter;
-    if (letter != 'H') {
-      SaveScreen();
-      if (IsOneOf(letter, "DOQTWdq")) {
-        s.taskNumber = static_cast<int16_t>(s.taskNumber + 1);
-        ls.taskPrefix = std::to_string(s.taskNumber) + ". ";
-        ls.taskIndent.assign(ls.taskPrefix.size(), ' ');
-      }
-    }
+    if (letter != 'H') SaveScreen();
+    NoteDirective(letter);
     Dispatch(letter);
     if (letter != 'H') RestoreScreen();
     if (Kbd().abortFlag) ls.currentDirective = '#';
