@@ -1,0 +1,61 @@
+// Small drawing and text helpers shared by the choosing exercises (answer choice,
+// syllable choice, reading text, text page). Every cell access is clipped to the
+// 80x25 screen, so a body that asks for cells off the screen never writes past
+// text memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace choosing {
+
+// Glyphs of the panel frame's dividers and shadows, and the arrows of the hints.
+constexpr uint8_t kDividerLeft = 10, kDividerLine = 11, kDividerRight = 12;
+constexpr uint8_t kShadowOnDivider = 17, kShadowOnBottom = 18;
+constexpr uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
+constexpr uint8_t kFullBlock = 219, kLowerHalfBlock = 220;
+
+// Attributes of the exercises.
+constexpr uint8_t kBoxAttr = 0x20, kRightAttr = 0x23, kWrongAttr = 0x25;
+constexpr uint8_t kBarAttr = 0x43, kPanelAttr = 0x67, kMarkedAttr = 0x2B, kMarkedBarAttr = 0x4B;
+
+// The widest text a box of these exercises can hold between its frame and the
+// screen's edges, and the texts' own limit.
+constexpr size_t kMaxText = 255;
+
+void PaintAttr(int row, int fromCol, int toCol, uint8_t attr);
+void PutGlyph(int row, int col, uint8_t ch);
+void PutGlyphs(int row, int fromCol, int toCol, uint8_t ch);
+
+// The divider of a panel-frame box on `row`: the line from `fromCol` to `toCol`,
+// then the joints at `leftCol` and `rightCol`.
+void DrawDivider(int row, int fromCol, int toCol, int leftCol, int rightCol);
+
+// The whole screen as the text-output window.
+void WholeScreenWindow();
+// One line through the text-output window at a 0-based cell, cut at `lastCol`
+// (and at the screen's edge) so that writing never wraps or scrolls.
+void WriteAt(int row, int col, std::string_view text, uint8_t attr, int lastCol = 79);
+// A block of lines joined by CR LF through a window whose top-left cell is
+// (row, col); it reaches to the screen's right and bottom edges.
+void WriteBlock(int row, int col, std::string_view text, uint8_t attr);
+
+// A body these exercises cannot lay out is passed over with one beep.
+void RefuseBody();
+
+// "Нажмите  ~Enter~" centred on the hint row, shown while a verdict waits.
+std::string PressEnterHint();
+
+// Texts kept in heap blocks as the original kept its strings: a length byte,
+// then the characters. The block must hold `capacity` + 1 bytes.
+uint8_t* StoreText(std::string_view text, size_t capacity);
+std::string_view BlockText(const uint8_t* block);
+
+// The script line's first character, or 0 for an empty line.
+inline char FirstChar(const std::string& line) { return line.empty() ? '\0' : line[0]; }
+
+// `taskPrefix` for a task number: the number, a full stop and a blank.
+std::string TaskPrefixFor(int16_t number);
+
+}  // namespace choosing

@@ -1,0 +1,274 @@
+// The reading-text exercise (directive R): a text in a box at the top of the
+// screen, then a series of tasks on it until the block's `#R` line: answer
+// choices placed below the text, and word marking (S), where the pupil marks the
+// words named by the task with Left, Right and Space.
+#include "exercises/reading_text.h"
+
+#include <algorithm>
+#include <string>
+
+#include "exercises/choice_screen.h"
+#include "exercises/exercises.h"
+#include "keyboard/key_reader.h"
+#include "lessondata/script_reader.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/dosmem.h"
+#include "platform/program.h"
+#include "scoring/score.h"
+#include "screen/toolkit.h"
+#include "shell/lesson_state.h"
+
+using namespace platform::literals;
+using namespace choosing;
+
+namespace {
+
+ReadingTextState readingState;
+
+constexpr int kMaxTaskLines = 25;
+
+// Removes the first `open` and then the first `close` of `text`; gives their
+// 1-based range (an `open` without its `close` runs to the end of the line).
+bool TakeBracketed(std::string& text, char open, char close, int16_t& first, int16_t& last) {
+  const size_t o = text.find(open);
+  if (o == std::string::npos) return false;
+  text.erase(o, 1);
+  first = static_cast<int16_t>(o + 1);
+  const size_t c = text.find(close);
+  if (c == std::string::npos) {
+    last = static_cast<int16_t>(text.size());
+  } else {
+    last = static_cast<int16_t>(c);
+    text.erase(c, 1);
+  }
+  return true;
+}
+
+std::string Without(std::string text, char a, char b) {
+  std::erase_if(text, [&](char ch) { return ch == a || ch == b; });
+  return text;
+}
+
+void ReadTextLine(ReadingTextState& rt, const std::string& line) {
+  // Lines beyond what the screen holds are passed over with their words.
+  if (rt.lineCount >= kMaxReadingLines) return;
+  const auto lineNo = static_cast<int16_t>(rt.lineCount + 1);
+
+  std::string shown = Without(line, '[', ']');
+  int16_t pFirst = 0, pLast = -1;
+  const bool passage = TakeBracketed(shown, '<', '>', pFirst, pLast);
+  if (shown.size() > static_cast<size_t>(kMaxReadingWidth)) shown.resize(kMaxReadingWidth);
+  const auto cut = static_cast<int16_t>(shown.size());
+
+  std::string copy = Without(line, '<', '>');
+  int16_t first, last;
+  while (TakeBracketed(copy, '[', ']', first, last)) {
+    // Words past the thousandth, and words cut off with their line, are shown
+    // as plain text and cannot be marked.
+    if (rt.wordCount >= kMaxSelectableWords || first > cut) continue;
+    SelectableWord& w = rt.words[rt.wordCount++];
+    w = SelectableWord{};
+    w.line = lineNo;
+    w.first = first;
+    w.last = std::min(last, cut);
+  }
+  if (passage) {
+    rt.passageLine = lineNo;
+    rt.passageFirst = std::min(pFirst, static_cast<int16_t>(cut + 1));
+    rt.passageLast = std::min(pLast, cut);
+  }
+  rt.lines[rt.lineCount++] = shown;
+  rt.width = std::max(rt.width, cut);
+}
+
+std::string_view WordText(const ReadingTextState& rt, const SelectableWord& w) {
+  if (w.line < 1 || w.line > rt.lineCount || w.last < w.first) return {};
+  const std::string& l = rt.lines[w.line - 1];
+  const auto from = static_cast<size_t>(w.first - 1);
+  if (from >= l.size()) return {};
+  return std::string_view(l).substr(from, static_cast<size_t>(w.last - w.first + 1));
+}
+
+void PaintWord(const ReadingTextState& rt, const SelectableWord& w, uint8_t attr) {
+  PaintAttr(w.line + 2, rt.left + w.first, rt.left + w.last, attr);
+}
+
+void PaintPassage(const ReadingTextState& rt) {
+  if (rt.passageLine > 0)
+    PaintAttr(rt.passageLine + 2, rt.left + rt.passageFirst, rt.left + rt.passageLast, kRightAttr);
+}
+
+std::string MarkingHint() {
+  return " ~" + std::string(1, static_cast<char>(kArrowLeft)) + " " + static_cast<char>(kArrowRight) +
+         std::string("~ - Выбор слова"_866) + std::string(6, ' ') +
+         std::string("~Пробел~ - отметка/отмена слова"_866) + std::string(7, ' ') +
+         std::string("~Enter~ - ввод ответа"_866) + " ";
+}
+
+}  // namespace
+
+ReadingTextState& Reading() { return readingState; }
+void ResetReadingState() { readingState = ReadingTextState{}; }
+
+char NextSubDirective() {
+  if (AtScriptEnd()) return '#';
+  std::string line;
+  do {
+    ReadScriptLine(line);
+  } while (FirstChar(line) != '@' && line.find("#R") == std::string::npos && !AtScriptEnd());
+  if (AtScriptEnd() || line.find("#R") != std::string::npos) return '#';
+  if (line.size() == 1) {
+    platform::CrtWrite("\aBad data (@-error)");
+    platform::Halt(1);
+  }
+  return line[1];
+}
+
+void MarkWords(int16_t top) {
+  ShowHintLine(24, MarkingHint());
+  ReadingTextState& rt = Reading();
+  KeyboardState& kbd = Kbd();
+  const LessonState& lesson = Lesson();
+  for (int i = 0; i < rt.wordCount; ++i) rt.words[i].wanted = 0;
+
+  std::string task[kMaxTaskLines];
+  int n = 0, tw = 0;
+  std::string line;
+  if (!AtScriptEnd()) {
+    do {
+      ReadScriptLine(line);
+      if (FirstChar(line) == '$') break;
+      std::string shown = (n == 0 ? lesson.taskPrefix : lesson.taskIndent) + line;
+      if (shown.size() > static_cast<size_t>(kMaxReadingWidth)) shown.resize(kMaxReadingWidth);
+      if (n < kMaxTaskLines) task[n] = shown;
+      ++n;
+      tw = std::max(tw, static_cast<int>(shown.size()));
+    } while (!AtScriptEnd());
+  }
+  if (!AtScriptEnd()) {
+    do {
+      ReadScriptLine(line);
+      if (FirstChar(line) == '#') break;
+      for (int i = 0; i < rt.wordCount; ++i)
+        if (WordText(rt, rt.words[i]) == line) rt.words[i].wanted = 1;
+    } while (!AtScriptEnd());
+  }
+
+  int X2 = (80 - tw) / 2;
+  const int D = (17 - top - n) / 2;
+  tw = std::max(tw, static_cast<int>(kbd.pupilName.size()) + 25);
+  tw = std::min(tw, kMaxReadingWidth);
+  // A long pupil name widens the box to the right; it is moved left as far as it
+  // must to stay on the screen.
+  X2 = std::min(X2, 76 - tw);
+  const int B = top + D;
+  // Nothing to mark, or a box that leaves the screen: the task is passed over.
+  if (rt.wordCount == 0 || n > kMaxTaskLines || B < 0 || B + n + 4 > 24) {
+    RefuseBody();
+    return;
+  }
+
+  OpenBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B), static_cast<int16_t>(X2 + tw + 3),
+          static_cast<int16_t>(B + n + 1), 4);
+  for (int r = B + 1; r <= B + n; ++r) PaintAttr(r, X2 - 1, X2 + tw, kPanelAttr);
+  if (n > 0) PutGlyph(B + 1, X2 + tw + 1, kLowerHalfBlock);
+  for (int r = B + 2; r <= B + n; ++r) PutGlyph(r, X2 + tw + 1, kFullBlock);
+  PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnBottom);
+  std::string block;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) block += "\r\n";
+    block += task[i];
+  }
+  WriteBlock(B + 1, X2, block, kPanelAttr);
+
+  for (int i = 0; i < rt.wordCount; ++i) rt.words[i].marked = 0;
+  int cursor = 0;
+  uint16_t key;
+  do {
+    for (int i = 0; i < rt.wordCount; ++i) PaintWord(rt, rt.words[i], kBoxAttr);
+    PaintPassage(rt);
+    for (int i = 0; i < rt.wordCount; ++i)
+      if (rt.words[i].marked) PaintWord(rt, rt.words[i], kMarkedAttr);
+    PaintWord(rt, rt.words[cursor], rt.words[cursor].marked ? kMarkedBarAttr : kBarAttr);
+    key = ReadKeyCode();
+    PaintWord(rt, rt.words[cursor], kBoxAttr);
+    PaintPassage(rt);
+    if (key == kKeyLeft) cursor = cursor == 0 ? rt.wordCount - 1 : cursor - 1;
+    if (key == kKeyRight) cursor = cursor == rt.wordCount - 1 ? 0 : cursor + 1;
+    if (key == kKeyBlank) rt.words[cursor].marked ^= 1;
+  } while (key != kKeyEnter && key != kKeyEsc);
+
+  bool right = true;
+  for (int i = 0; i < rt.wordCount; ++i) {
+    const SelectableWord& w = rt.words[i];
+    if (w.marked) PaintWord(rt, w, w.wanted ? kRightAttr : kWrongAttr);
+    if (w.marked != w.wanted) right = false;
+  }
+  const std::string endMessage = FeedbackText(right);
+  ScoreState& score = Score();
+  ++score.questionsGiven;
+  if (right) ++score.questionsRight;
+  if (kbd.abortFlag) return;
+
+  ShowHintLine(24, PressEnterHint());
+  DrawBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B + n + 1), static_cast<int16_t>(X2 + tw + 3),
+          static_cast<int16_t>(B + n + 4), 4);
+  PutGlyphs(B + n + 1, X2 - 3, X2 + tw + 2, kDividerLine);
+  PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnDivider);
+  PutGlyph(B + n + 1, X2 - 4, kDividerLeft);
+  PutGlyph(B + n + 1, X2 + tw + 3, kDividerRight);
+  WriteAt(B + n + 3, X2 + (tw - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
+
+  kbd.giveUpLock = true;
+  while (ReadKeyCode() != kKeyEnter) {
+  }
+  kbd.giveUpLock = false;
+}
+
+void ReadingText() {
+  ReadingTextState& rt = Reading();
+  rt = ReadingTextState{};
+  if (!AtScriptEnd()) {
+    std::string line;
+    do {
+      ReadScriptLine(line);
+      if (FirstChar(line) == '$') break;
+      ReadTextLine(rt, line);
+    } while (!AtScriptEnd());
+  }
+
+  const int X = (80 - rt.width) / 2 - 2;
+  rt.left = static_cast<int16_t>(X);
+  OpenBox(static_cast<int16_t>(X - 2), 2, static_cast<int16_t>(X + rt.width + 3),
+          static_cast<int16_t>(rt.lineCount + 3), 4);
+  std::string block;
+  for (int i = 0; i < rt.lineCount; ++i) {
+    if (i > 0) block += "\r\n";
+    block += rt.lines[i];
+  }
+  WriteBlock(3, X + 1, block, kBoxAttr);
+  PaintPassage(rt);
+
+  ScoreState& score = Score();
+  LessonState& lesson = Lesson();
+  char letter;
+  do {
+    SaveScreen();
+    const platform::HeapMark mark = platform::HeapGetMark();
+    letter = NextSubDirective();
+    ++score.taskNumber;
+    lesson.taskPrefix = TaskPrefixFor(score.taskNumber);
+    lesson.taskIndent.assign(lesson.taskPrefix.size(), ' ');
+    switch (letter) {
+      case 'Q': AnswerChoice(rt.lineCount, 0); break;
+      case 'q': AnswerChoice(rt.lineCount, 1); break;
+      case 'I': AnswerChoice(rt.lineCount, 2); break;
+      case 'S': MarkWords(static_cast<int16_t>(rt.lineCount + 6)); break;
+      default: break;  // other letters are passed over, number and all
+    }
+    if (Kbd().abortFlag) letter = '#';
+    RestoreScreen();
+    platform::HeapRelease(mark);
+  } while (letter != '#');
+}

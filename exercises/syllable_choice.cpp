@@ -1,0 +1,258 @@
+// The syllable-choice exercise (directive O): a statement on a panel, short lines
+// in two columns, each with bracketed choices; the pupil takes one choice per
+// line with Left, Right and Enter. A long list is split into pages, each a task
+// of its own with its own number and closing prompt.
+#include <algorithm>
+#include <string>
+
+#include "exercises/choice_screen.h"
+#include "exercises/exercises.h"
+#include "keyboard/key_reader.h"
+#include "lessondata/script_reader.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/random.h"
+#include "scoring/score.h"
+#include "screen/toolkit.h"
+#include "shell/lesson_state.h"
+
+using namespace platform::literals;
+using namespace choosing;
+
+namespace {
+
+constexpr int kMaxStatementLines = 5;
+constexpr int kMaxPageLines = 25;
+constexpr int kMaxChoices = 40;
+constexpr int kMaxBoxWidth = 74;  // the frame then runs from column 0 to column 78
+
+struct SyllableLine {
+  uint8_t* text = nullptr;  // heap block: length byte, characters without brackets
+  int16_t right = 0;
+  int16_t choices = 0;
+  int16_t first[kMaxChoices] = {};
+  int16_t last[kMaxChoices] = {};
+  int16_t x = 0, y = 0;
+};
+
+struct Page {
+  SyllableLine lines[kMaxPageLines];
+  int16_t count = 0;
+  bool last = false;
+  bool metEnd = false;  // the page reading met the `#` line
+};
+
+std::string SyllableHint() {
+  return std::string(14, ' ') + "~" + static_cast<char>(kArrowLeft) + " " +
+         static_cast<char>(kArrowRight) + std::string("~ - выбор слога"_866) + std::string(16, ' ') +
+         std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
+}
+
+// A signed decimal number in the 16-bit range, with an optional sign.
+bool ParseNumber(std::string_view s, int16_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 32768) return false;
+  }
+  if (negative) v = -v;
+  if (v < -32768 || v > 32767) return false;
+  value = static_cast<int16_t>(v);
+  return true;
+}
+
+void TakeLineApart(const std::string& line, SyllableLine& out) {
+  const size_t blank = line.find(' ');
+  const std::string number = line.substr(0, blank);
+  std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+  if (!ParseNumber(number, out.right)) {
+    platform::CrtWrite('\a');
+    out.right = 0;
+  }
+  out.choices = 0;
+  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[')) {
+    text.erase(open, 1);
+    const size_t close = text.find(']');
+    // A `[` without its `]` makes a choice that runs to the end of the line.
+    int16_t last = static_cast<int16_t>(text.size());
+    if (close != std::string::npos) {
+      last = static_cast<int16_t>(close);  // 1-based position of `]` minus 1
+      text.erase(close, 1);
+    }
+    // Choices beyond the fortieth are shown without brackets but cannot be taken.
+    if (out.choices < kMaxChoices) {
+      out.first[out.choices] = static_cast<int16_t>(open + 1);
+      out.last[out.choices] = last;
+      ++out.choices;
+    }
+  }
+  out.text = StoreText(text, text.size());
+}
+
+void ReadPage(Page& page, int s) {
+  page.count = 0;
+  page.last = false;
+  if (AtScriptEnd()) {
+    page.last = true;
+    return;
+  }
+  std::string line;
+  do {
+    ReadScriptLine(line);
+    if (FirstChar(line) == '#') {
+      page.last = page.metEnd = true;
+      return;
+    }
+    TakeLineApart(line, page.lines[page.count++]);
+  } while (page.count <= 2 * (12 - s) && page.count < kMaxPageLines && !AtScriptEnd());
+  // A list that the script ends without its `#` line ends with this page.
+  if (AtScriptEnd()) page.last = true;
+}
+
+void ShufflePage(Page& page) {
+  const int n = page.count;
+  if (n < 2) return;
+  const int k = platform::RandomInt(n);
+  for (int i = 0; i < k; ++i) {
+    const int a = 1 + platform::RandomInt(n);
+    int b;
+    do b = 1 + platform::RandomInt(n); while (b == a);
+    std::swap(page.lines[a - 1], page.lines[b - 1]);
+  }
+}
+
+int Length(const SyllableLine& l) { return static_cast<int>(BlockText(l.text).size()); }
+
+}  // namespace
+
+void SyllableChoice() {
+  ShowHintLine(24, SyllableHint());
+  WholeScreenWindow();
+  platform::TextAttr(kBoxAttr);
+
+  const LessonState& lesson = Lesson();
+  ScoreState& score = Score();
+  KeyboardState& kbd = Kbd();
+
+  std::string statement[kMaxStatementLines];
+  int s = 0, sw = 0;
+  if (!AtScriptEnd()) {
+    std::string line;
+    int read = 0;
+    do {
+      ReadScriptLine(line);
+      if (FirstChar(line) == '$') break;
+      std::string shown = " " + (read == 0 ? lesson.taskPrefix : lesson.taskIndent) + line;
+      ++read;
+      // Statement lines beyond the fifth are passed over.
+      if (s >= kMaxStatementLines) continue;
+      if (shown.size() > static_cast<size_t>(kMaxBoxWidth)) shown.resize(kMaxBoxWidth);
+      sw = std::max(sw, static_cast<int>(shown.size()));
+      statement[s++] = shown;
+    } while (!AtScriptEnd());
+  }
+
+  static Page page;  // 25 lines of 40 choices: kept off the stack
+  bool firstPage = true;
+  for (;;) {
+    platform::TextAttr(kBoxAttr);
+    SaveScreen();
+    page = Page{};
+    ReadPage(page, s);
+    if (page.count == 0 && !page.metEnd) {
+      // The script ended without a `#` line and left this page nothing to ask:
+      // it is not shown. A body that gives no page at all is passed over.
+      RestoreScreen();
+      if (firstPage) RefuseBody();
+      break;
+    }
+    firstPage = false;
+    ShufflePage(page);
+
+    const int n = page.count;
+    const int rows = n % 2 + n / 2;
+    int leftWidth = 0;
+    for (int i = 0; i < rows; ++i) {
+      page.lines[i].x = 0;
+      page.lines[i].y = static_cast<int16_t>(i + 1);
+      leftWidth = std::max(leftWidth, Length(page.lines[i]));
+    }
+    int tw = leftWidth;  // a page without a right column is as wide as its left one
+    for (int i = rows; i < n; ++i) {
+      page.lines[i].x = static_cast<int16_t>(leftWidth + 8);
+      page.lines[i].y = static_cast<int16_t>(i + 1 - rows);
+      tw = std::max(tw, Length(page.lines[i]) + leftWidth + 8);
+    }
+    // Lines wider than the screen allows are cut at the box's inner edge.
+    tw = std::min(tw, kMaxBoxWidth);
+    const int Wd = std::max(sw, tw);
+    const int H = rows + s;
+    const int C = (80 - Wd) / 2 - 1;
+    const int R = (24 - H) / 2 - 2;
+    const int sShift = sw < tw ? (tw - sw) / 2 : 0;
+    const int tShift = sw > tw ? (sw - tw) / 2 : 0;
+    const int innerRight = C + Wd;
+
+    OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1), static_cast<int16_t>(C + Wd + 2),
+            static_cast<int16_t>(R + H + 2), 4);
+    DrawDivider(R + s, C - 1, C + Wd + 1, C - 2, C + Wd + 2);
+    for (int j = 0; j < s; ++j) WriteAt(R + j, C + sShift, statement[j], kPanelAttr, innerRight);
+    // Every page shows its own number over the one the statement was built with.
+    if (s > 0) WriteAt(R, C + sShift + 1, std::to_string(score.taskNumber), kPanelAttr, innerRight);
+    for (int r = R; r < R + s; ++r) PaintAttr(r, C, C + Wd, kPanelAttr);
+    if (s > 0) PutGlyph(R, C + Wd + 1, kLowerHalfBlock);
+    for (int r = R + 1; r < R + s; ++r) PutGlyph(r, C + Wd + 1, kFullBlock);
+    PutGlyphs(R + s, C + 1, C + Wd + 1, kShadowOnDivider);
+    for (int i = 0; i < n; ++i) {
+      const SyllableLine& l = page.lines[i];
+      WriteAt(R + s + 1 + l.y, C + tShift + l.x, BlockText(l.text), kBoxAttr, innerRight);
+    }
+
+    for (int i = 0; i < n && !kbd.abortFlag; ++i) {
+      const SyllableLine& l = page.lines[i];
+      // A line without any choice has nothing to take: it is not asked.
+      if (l.choices == 0) continue;
+      const int row = R + s + 1 + l.y;
+      const int base = C + tShift + l.x - 1;
+      auto paint = [&](int choice, uint8_t attr) {
+        PaintAttr(row, base + l.first[choice - 1], std::min(base + l.last[choice - 1], innerRight), attr);
+      };
+      int current = 1;
+      kbd.giveUpLock = false;
+      uint16_t key;
+      do {
+        paint(current, kBarAttr);
+        key = ReadKeyCode();
+        paint(current, kBoxAttr);
+        if (key == kKeyLeft) current = current == 1 ? l.choices : current - 1;
+        if (key == kKeyRight) current = current == l.choices ? 1 : current + 1;
+        if (kbd.abortFlag) break;
+      } while (key != kKeyEnter);
+      if (kbd.abortFlag) break;
+      const bool right = current == l.right;
+      paint(current, right ? kRightAttr : kWrongAttr);
+      ++score.questionsGiven;
+      if (right) ++score.questionsRight;
+    }
+
+    if (!kbd.abortFlag) {
+      DrawBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R + H + 2),
+              static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 5), 4);
+      DrawDivider(R + H + 2, C - 1, C + Wd + 1, C - 2, C + Wd + 2);
+      WriteAt(R + H + 4, C + (Wd - 17) / 2, " Нажмите <Enter> "_866, kBarAttr);
+      kbd.giveUpLock = true;
+      while (ReadKeyCode() != kKeyEnter) {
+      }
+      kbd.giveUpLock = false;
+    }
+
+    RestoreScreen();
+    if (!page.last) ++score.taskNumber;
+    if (page.last || kbd.abortFlag) break;
+  }
+}
