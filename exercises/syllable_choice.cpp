@@ -67,9 +67,11 @@ bool ParseNumber(std::string_view s, int16_t& value) {
 }
 
 void TakeLineApart(const std::string& line, SyllableLine& out) {
+  // Without a blank there is no number in front: the whole line is text, and the
+  // missing number beeps like any invalid one.
   const size_t blank = line.find(' ');
-  const std::string number = line.substr(0, blank);
-  std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+  const std::string number = blank == std::string::npos ? std::string() : line.substr(0, blank);
+  std::string text = blank == std::string::npos ? line : line.substr(blank + 1);
   if (!ParseNumber(number, out.right)) {
     platform::CrtWrite('\a');
     out.right = 0;
