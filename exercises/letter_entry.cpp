@@ -1,0 +1,259 @@
+// The letter-entry exercise (W): a statement panel over a text in two columns
+// with letter gaps and join places, visited one by one; long texts are split
+// into pages, each its own numbered task.
+#include <algorithm>
+#include <string>
+
+#include "exercises/exercises.h"
+#include "exercises/typing_common.h"
+#include "keyboard/editors.h"
+#include "keyboard/key_reader.h"
+#include "lessondata/script_reader.h"
+#include "platform/bioskey.h"
+#include "platform/crt.h"
+#include "platform/dosmem.h"
+#include "platform/random.h"
+#include "scoring/score.h"
+#include "screen/toolkit.h"
+
+using namespace typing;
+
+namespace {
+
+constexpr int kMaxPageLines = 25;
+constexpr int kMaxPagePlaces = 150;
+constexpr size_t kLineLength = 80;
+constexpr uint8_t kBlockSize = 255;
+constexpr int kMaxIndent = 40;
+
+struct PageLine {
+  LineBlock block;
+  int x = 0, y = 0;
+};
+
+struct Page {
+  std::string raw[kMaxPageLines];
+  PageLine lines[kMaxPageLines];
+  int n = 0;
+  bool last = false;
+  std::string answers[kMaxPagePlaces];
+  int places = 0;  // every place found, also past the capacity (the page is then refused)
+  int letters = 0, joins = 0;
+};
+
+// Reads the text lines of one page; returns with `last` set when the `#` line or
+// the end of the script was met.
+void ReadPage(Page& pg, int statementLines) {
+  const int limit = 2 * (12 - statementLines);
+  std::string line;
+  for (;;) {
+    // A script that ends without its `#` line ends the page, and the exercise.
+    if (AtScriptEnd()) {
+      pg.last = true;
+      return;
+    }
+    ReadScriptLine(line);
+    if (!line.empty() && line[0] == '#') {
+      pg.last = true;
+      return;
+    }
+    if (line.size() > kLineLength) line.resize(kLineLength);
+    pg.raw[pg.n++] = line;
+    if (AtScriptEnd()) {
+      pg.last = true;
+      return;
+    }
+    if (pg.n > limit || pg.n >= kMaxPageLines) return;
+  }
+}
+
+void ShuffleLines(Page& pg) {
+  const int n = pg.n;
+  const int k = platform::RandomInt(n);
+  for (int e = 0; e < k; ++e) {
+    const int a = platform::RandomInt(n);
+    int b;
+    do b = platform::RandomInt(n);
+    while (b == a);
+    std::swap(pg.raw[a], pg.raw[b]);
+  }
+}
+
+void ConvertPlaces(Page& pg) {
+  for (int i = 0; i < pg.n; ++i) {
+    std::string& t = pg.raw[i];
+    SanitizeBodyLine(t);
+    size_t from = 0, at = 0;
+    std::string answer;
+    while (TakePlace(t, from, at, answer)) {
+      std::string stored;
+      if (answer == "/" || answer == "|" || answer == "~") {
+        t.insert(at, 1, kJoinMark);
+        from = at + 1;
+        ++pg.joins;
+        stored = answer == "/" ? "/" : (answer == "|" ? " " : "-");
+      } else {
+        t.insert(at, {kGapMark1, kGapMark2});
+        from = at + 2;
+        ++pg.letters;
+        stored = answer;
+      }
+      if (pg.places < kMaxPagePlaces) pg.answers[pg.places] = stored;
+      ++pg.places;
+    }
+    pg.lines[i].block = NewLineBlock(kBlockSize, t);
+  }
+}
+
+struct Layout {
+  int C = 0, R = 0, Wd = 0, H = 0, tShift = 0, sShift = 0;
+};
+
+Layout LayOut(Page& pg, const Statement& st) {
+  const int n = pg.n, sw = st.width, s = st.lines;
+  int L = 0;
+  for (int i = 0; i < n; ++i) L = std::max(L, static_cast<int>(pg.raw[i].size()));
+  const int rows = n % 2 + n / 2;
+  const int G = std::max(3, (sw - 2 * L) / 3);
+  const std::string indent(static_cast<size_t>(std::min(G, kMaxIndent)), ' ');
+  int leftWidth = 0;
+  for (int i = 0; i < rows; ++i) {
+    std::string t = indent + BlockText(pg.lines[i].block);
+    BlockSet(pg.lines[i].block, t);
+    pg.lines[i].x = 0;
+    pg.lines[i].y = i + 1;
+    leftWidth = std::max(leftWidth, static_cast<int>(t.size()));
+  }
+  int tw = 0;
+  for (int i = rows; i < n; ++i) {
+    pg.lines[i].x = leftWidth + G + 1;
+    pg.lines[i].y = i + 1 - rows;
+    tw = std::max(tw, static_cast<int>(pg.raw[i].size()) + leftWidth + G);
+  }
+  if (n > rows) {
+    tw += G + 1;
+  } else {
+    // No right column: the line gets as many free columns after it as before it.
+    tw = std::max(G + 1, leftWidth + G);
+  }
+  Layout lay;
+  lay.Wd = std::max(sw, tw);
+  lay.H = rows + s - 1;
+  lay.C = (80 - lay.Wd) / 2 - 1;
+  lay.R = (24 - lay.H) / 2 - 2;
+  lay.sShift = sw < tw ? (tw - sw) / 2 : 0;
+  lay.tShift = tw < sw ? (sw - tw) / 2 : 0;
+  return lay;
+}
+
+// The exercise box from row R-1 and the end box below it down to row R+H+6.
+bool Fits(const Layout& lay, const Page& pg) {
+  return lay.C - 3 >= 0 && lay.C + lay.Wd + 2 <= 79 && lay.R - 1 >= 0 && lay.R + lay.H + 6 <= 24 &&
+         pg.places <= kMaxPagePlaces;
+}
+
+// Skips what is left of the body, up to and including its `#` line.
+void SkipRestOfBody() {
+  std::string line;
+  while (!AtScriptEnd()) {
+    ReadScriptLine(line);
+    if (!line.empty() && line[0] == '#') return;
+  }
+}
+
+}  // namespace
+
+void LetterEntry(int16_t& joinsCounter) {
+  platform::Window(1, 1, 80, 25);
+  Statement st;
+  ReadStatement(st);
+  const int s = st.lines;
+
+  for (;;) {
+    platform::TextAttr(kAttrBox);
+    SaveScreen();
+    const platform::HeapMark mark = platform::HeapGetMark();
+    Page pg;
+    ReadPage(pg, s);
+    ShuffleLines(pg);
+    ConvertPlaces(pg);
+    const Layout lay = LayOut(pg, st);
+    const bool last = pg.last;
+
+    if (!Fits(lay, pg)) {
+      platform::HeapRelease(mark);
+      RestoreScreen();
+      if (!last) SkipRestOfBody();
+      ShowDoesNotFitNotice();
+      return;
+    }
+    Score().lettersGiven = static_cast<int16_t>(Score().lettersGiven + pg.letters);
+    joinsCounter = static_cast<int16_t>(joinsCounter + pg.joins);
+
+    const int C = lay.C, R = lay.R, Wd = lay.Wd, H = lay.H;
+    DrawTaskBox(C, R, Wd, R + H + 3, st, lay.sShift, true);
+    for (int i = 0; i < pg.n; ++i)
+      WriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x, kAttrBox,
+              BlockText(pg.lines[i].block));
+
+    int place = 0;
+    for (int i = 0; i < pg.n; ++i) {
+      PageLine& pl = pg.lines[i];
+      size_t from = 0;
+      for (;;) {
+        std::string t = BlockText(pl.block);
+        const size_t k = t.find_first_of(std::string{kGapMark1, kJoinMark}, from);
+        if (k == std::string::npos || place >= pg.places) break;
+        const int row = R + s + 1 + pl.y;
+        const int col = C + lay.tShift + pl.x + static_cast<int>(k);
+        const bool join = t[k] == kJoinMark;
+        std::string answer;
+        PlaceCursor(row, col);
+        if (!join) {
+          WriteAt(row, col, kAttrAsked, std::string{kGapMark1, kGapMark2});
+          platform::TextAttr(kAttrBox);
+          platform::CrtWrite(t.substr(k + 2) + " ");
+          PlaceCursor(row, col);
+          t.erase(k, 2);
+          BlockSet(pl.block, t);
+          ShowLetterHelp();
+          platform::BiosWaitKeyWaiting();
+          answer = EditUpperLetters(3, t.substr(k) + "  ");
+        } else {
+          t.erase(k, 1);
+          BlockSet(pl.block, t);
+          ShowLetterEntryJoinHelp();
+          answer = ReadSignKey(t.substr(k) + "  ");
+        }
+        if (Kbd().abortFlag) {
+              platform::HeapRelease(mark);
+          RestoreScreen();
+          return;
+        }
+        const bool right = answer == pg.answers[place];
+        std::string shown = answer;
+        if (right) {
+          if (join) ++Score().joinsRight;
+          else ++Score().lettersRight;
+        } else if (shown.empty()) {
+          shown = std::string(1, kEmptyWrong);
+        } else if (shown == " ") {
+          shown = std::string(1, kBlankWrong);
+        }
+        WriteAt(row, col, right ? kAttrRight : kAttrWrong, shown);
+        platform::TextAttr(kAttrBox);
+        platform::CrtWrite(t.substr(k) + "  ");
+        t.insert(k, shown);
+        BlockSet(pl.block, t);
+        from = k + shown.size();
+        ++place;
+      }
+    }
+
+    EndBoxAndWait(C, Wd, R + H + 3, R + H + 5, C + (Wd - 17) / 2);
+    RestoreScreen();
+    platform::HeapRelease(mark);
+    if (last) return;
+    ++Score().taskNumber;
+  }
+}

@@ -1,0 +1,258 @@
+// The punctuation exercise (D, d): a statement panel over a text, line for line,
+// with sign places, join places and letter gaps visited in reading order; at the
+// end the text is laid out again (justified, centred or as typed) keeping the
+// colours of the answers. Mode 1 repeats the exercise until it is done without
+// an error.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "exercises/exercises.h"
+#include "exercises/line_layout.h"
+#include "exercises/typing_common.h"
+#include "keyboard/editors.h"
+#include "keyboard/key_reader.h"
+#include "lessondata/script_reader.h"
+#include "platform/bioskey.h"
+#include "platform/crt.h"
+#include "platform/dosmem.h"
+#include "platform/textmode.h"
+#include "scoring/score.h"
+#include "screen/toolkit.h"
+
+using namespace typing;
+
+namespace {
+
+constexpr int kMaxLines = 25;
+constexpr int kMaxPlaces = 300;
+constexpr uint8_t kBlockSize = 100;
+constexpr int kMaxLineChars = kBlockSize - 1;
+
+enum class PlaceKind { Letter, Sign, Join };
+
+struct Place {
+  int line = 0;        // 1-based
+  std::string answer;  // as written, at most 3 characters
+  PlaceKind kind = PlaceKind::Letter;
+};
+
+struct Text {
+  LineBlock lines[kMaxLines];
+  char kind[kMaxLines] = {};
+  int n = 0;          // lines held
+  int allLines = 0;   // lines of the body, also past the capacity
+  Place places[kMaxPlaces];
+  int placeCount = 0;  // places held
+  int allPlaces = 0;
+  int tw = 0;
+  bool tooLong = false;  // a line that, with the room for its answers, no block holds
+};
+
+bool IsSign(char c) { return c != 0 && std::strchr("!\"(),-.:;?_", c) != nullptr; }
+
+void ReadText(Text& tx) {
+  if (AtScriptEnd()) return;
+  std::string line, answer;
+  for (;;) {
+    ReadScriptLine(line);
+    if (!line.empty() && line[0] == '#') return;
+    ++tx.allLines;
+    char kind = ' ';
+    if (line.size() > 1 && (line[0] == '=' || line[0] == '*')) {
+      kind = line[0];
+      line.erase(0, 1);
+    }
+    SanitizeBodyLine(line);
+    int extra = 0;
+    size_t from = 0, at = 0;
+    while (TakePlace(line, from, at, answer)) {
+      ++tx.allPlaces;
+      PlaceKind pk;
+      if (!answer.empty() && IsSign(answer[0])) {
+        line.insert(at, {kSignMark, ' '});
+        from = at + 2;
+        extra += static_cast<int>(answer.size()) - 1;
+        pk = PlaceKind::Sign;
+      } else if (answer == "/" || answer == "|" || answer == "~") {
+        line.insert(at, 1, kJoinMark);
+        from = at + 1;
+        pk = PlaceKind::Join;
+      } else {
+        line.insert(at, {kGapMark1, kGapMark2});
+        from = at + 2;
+        pk = PlaceKind::Letter;
+      }
+      if (tx.allLines <= kMaxLines && tx.placeCount < kMaxPlaces)
+        tx.places[tx.placeCount++] = Place{tx.allLines, answer, pk};
+    }
+    const int need = static_cast<int>(line.size()) + extra;
+    tx.tw = std::max(tx.tw, need);
+    if (need > kMaxLineChars) tx.tooLong = true;
+    if (tx.allLines <= kMaxLines) {
+      tx.lines[tx.n] = NewLineBlock(kBlockSize, line);
+      tx.kind[tx.n] = kind;
+      ++tx.n;
+    }
+    if (AtScriptEnd()) return;
+  }
+}
+
+// The answer as it is compared with the script's answer.
+std::string ComparisonForm(const std::string& answer, PlaceKind kind) {
+  std::string c = answer;
+  if (kind == PlaceKind::Join) {
+    if (c == " ") c = "|";
+    else if (c == "-") c = "~";
+  } else if (kind == PlaceKind::Sign) {
+    std::replace(c.begin(), c.end(), ' ', '_');
+  }
+  return c;
+}
+
+// The answer as a wrong one is shown: nothing and blanks get a visible glyph.
+std::string WrongForm(const std::string& answer, PlaceKind kind) {
+  std::string s = answer;
+  if (kind == PlaceKind::Letter && s.empty()) s = std::string(1, kEmptyWrong);
+  else if (kind == PlaceKind::Join && s == " ") s = std::string(1, kBlankWrong);
+  else if (kind == PlaceKind::Sign) std::replace(s.begin(), s.end(), ' ', kBlankWrong);
+  return s;
+}
+
+enum class Outcome { Done, Aborted, Refused };
+
+Outcome RunAttempt() {
+  SaveScreen();
+  const platform::HeapMark mark = platform::HeapGetMark();
+  platform::Window(1, 1, 80, 25);
+  Statement st;
+  ReadStatement(st);
+  Text tx;
+  ReadText(tx);
+  const int s = st.lines, sw = st.width, tw = tx.tw;
+  const int Wd = std::max(sw, tw), H = s + tx.allLines;
+  const int C = (80 - Wd) / 2 - 1;
+  const int R = std::max(3, (24 - H) / 2 - 3);
+  const int sShift = sw < tw ? (tw - sw) / 2 : 0;
+
+  // The exercise box from row R-1 and the end box below it down to row R+H+5.
+  const bool fits = C - 3 >= 0 && C + Wd + 2 <= 79 && R + H + 5 <= 24 && !tx.tooLong &&
+                    tx.allLines <= kMaxLines && tx.allPlaces <= kMaxPlaces;
+  if (!fits) {
+    platform::HeapRelease(mark);
+    RestoreScreen();
+    ShowDoesNotFitNotice();
+    return Outcome::Refused;
+  }
+
+  DrawTaskBox(C, R, Wd, R + H + 2, st, sShift, false);
+  for (int i = 0; i < tx.n; ++i) WriteAt(R + s + 2 + i, C, kAttrBox, BlockText(tx.lines[i]));
+
+  int prevLine = 0;
+  size_t from = 0;
+  for (int p = 0; p < tx.placeCount; ++p) {
+    const Place& pl = tx.places[p];
+    LineBlock& block = tx.lines[pl.line - 1];
+    std::string t = BlockText(block);
+    const int row = R + s + 1 + pl.line;
+    if (pl.line != prevLine) {
+      WriteAt(row, C, kAttrBox, t);
+      const int pad = C + Wd + 1 - (C + static_cast<int>(t.size())) + 1;
+      if (pad > 0) WriteAt(row, C + static_cast<int>(t.size()), kAttrBox, std::string(pad, ' '));
+      prevLine = pl.line;
+      from = 0;
+    }
+    const size_t k = t.find_first_of(std::string{kGapMark1, kSignMark, kJoinMark}, from);
+    if (k == std::string::npos) continue;
+    const PlaceKind kind =
+        t[k] == kGapMark1 ? PlaceKind::Letter : (t[k] == kSignMark ? PlaceKind::Sign : PlaceKind::Join);
+    const int col = C + static_cast<int>(k);
+
+    if (kind == PlaceKind::Letter) ShowLetterHelp();
+    else if (kind == PlaceKind::Sign) ShowSignHelp();
+    else ShowPunctuationJoinHelp();
+
+    size_t markLen = 2;
+    if (kind == PlaceKind::Letter) {
+      WriteAt(row, col, kAttrAsked, std::string{kGapMark1, kGapMark2});
+    } else if (kind == PlaceKind::Sign) {
+      WriteAt(row, col, kAttrAsked, std::string{kHighlight, ' '});
+    } else {
+      WriteAt(row, col, kAttrAsked, std::string{kHighlight});
+      markLen = 1;
+    }
+    platform::TextAttr(kAttrBox);
+    platform::CrtWrite(t.substr(std::min(k + markLen, t.size())) + "  ");
+    PlaceCursor(row, col);
+    if (kind != PlaceKind::Join) platform::BiosWaitKeyWaiting();
+
+    // Only the sign glyph goes: the blank after it stays behind the answer.
+    t.erase(k, kind == PlaceKind::Letter ? 2 : 1);
+    BlockSet(block, t);
+    const std::string trailer = t.substr(k) + "  ";
+    std::string answer;
+    if (kind == PlaceKind::Letter) answer = EditLetters(2, trailer);
+    else if (kind == PlaceKind::Sign) answer = EditSigns(static_cast<uint16_t>(pl.answer.size()), trailer);
+    else answer = ReadSignKey(trailer);
+
+    if (Kbd().abortFlag) {
+      platform::HeapRelease(mark);
+      RestoreScreen();
+      return Outcome::Aborted;
+    }
+    ScoreState& sc = Score();
+    int16_t& given = kind == PlaceKind::Letter ? sc.lettersGiven
+                     : kind == PlaceKind::Sign ? sc.signsGiven
+                                               : sc.joinsGiven;
+    int16_t& right = kind == PlaceKind::Letter ? sc.lettersRight
+                     : kind == PlaceKind::Sign ? sc.signsRight
+                                               : sc.joinsRight;
+    ++given;
+    if (kind == PlaceKind::Sign && answer.empty()) answer = " ";
+    const bool isRight = ComparisonForm(answer, kind) == pl.answer;
+    std::string shown = answer;
+    if (isRight) ++right;
+    else shown = WrongForm(answer, kind);
+
+    WriteAt(row, col, isRight ? kAttrRight : kAttrWrong, shown);
+    platform::TextAttr(kAttrBox);
+    platform::CrtWrite(t.substr(k) + "  ");
+    t.insert(k, shown);
+    BlockSet(block, t);
+    from = k + shown.size();
+  }
+
+  // The final layout: the rows change in place, so the answers keep their colours.
+  int maxLen = 0;
+  for (int i = 0; i < tx.n; ++i) maxLen = std::max(maxLen, static_cast<int>(BlockText(tx.lines[i]).size()));
+  const std::string indent(static_cast<size_t>(std::max(0, (tw - maxLen) / 2)), ' ');
+  for (int i = 0; i < tx.n; ++i) {
+    const std::string t = BlockText(tx.lines[i]);
+    std::string laid;
+    if (tx.kind[i] == '*') laid = t;
+    else if (tx.kind[i] == '=') laid = CenterLine(t, maxLen);
+    else laid = JustifyLine(t, maxLen);
+    MorphLine(static_cast<int16_t>(C), static_cast<int16_t>(R + s + 2 + i), indent + laid);
+  }
+
+  EndBoxAndWait(C, Wd, R + H + 2, R + H + 4, C + (Wd - 17) / 2 - 2);
+  platform::HeapRelease(mark);
+  RestoreScreen();
+  return Outcome::Done;
+}
+
+}  // namespace
+
+void Punctuation(uint8_t mode) {
+  for (;;) {
+    const int16_t start = GetScriptPos();
+    if (RunAttempt() != Outcome::Done || mode != 1) return;
+    ScoreState& sc = Score();
+    const int errors = (sc.lettersGiven - sc.lettersRight) + (sc.signsGiven - sc.signsRight) +
+                       (sc.joinsGiven - sc.joinsRight);
+    if (errors == 0) return;
+    SetScriptPos(start);
+    sc.lettersGiven = sc.lettersRight = sc.signsGiven = sc.signsRight = 0;
+    sc.joinsGiven = sc.joinsRight = 0;
+  }
+}

@@ -1,0 +1,215 @@
+#include "exercises/typing_common.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "keyboard/key_reader.h"
+#include "lessondata/script_reader.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/textmode.h"
+#include "scoring/score.h"
+#include "screen/toolkit.h"
+#include "shell/lesson_state.h"
+
+using namespace platform::literals;
+
+namespace typing {
+
+namespace {
+
+constexpr size_t kMaxStatement = 255;
+
+void PutChar(int row, int col, char ch) {
+  if (row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols)
+    platform::CellChar(row, col) = static_cast<uint8_t>(ch);
+}
+
+void PutAttr(int row, int col, uint8_t attr) {
+  if (row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols)
+    platform::CellAttr(row, col) = attr;
+}
+
+// Row `row` of a box from column `left` to `right`: the divider joint glyphs.
+void Divider(int row, int left, int right) {
+  PutChar(row, left, 0x0A);
+  for (int c = left + 1; c < right; ++c) PutChar(row, c, 0x0B);
+  PutChar(row, right, 0x0C);
+}
+
+void SanitizeStatementLine(std::string& line) {
+  for (char& ch : line)
+    if (ch == 7 || ch == 8 || ch == 10 || ch == 13) ch = ' ';
+}
+
+}  // namespace
+
+void ReadStatement(Statement& st) {
+  st = Statement{};
+  platform::TextAttr(kAttrBox);
+  if (AtScriptEnd()) return;
+  std::string line;
+  for (;;) {
+    ReadScriptLine(line);
+    if (!line.empty() && line[0] == '$') break;
+    SanitizeStatementLine(line);
+    std::string shown = (st.lines == 0 ? Lesson().taskPrefix : Lesson().taskIndent) + line;
+    if (shown.size() > kMaxStatement) shown.resize(kMaxStatement);
+    st.width = std::max<int16_t>(st.width, static_cast<int16_t>(shown.size()));
+    if (st.lines > 0) st.text += "\n\r";
+    st.text += shown;
+    if (st.text.size() > kMaxStatement) st.text.resize(kMaxStatement);
+    if (st.lines < INT16_MAX) ++st.lines;
+    if (AtScriptEnd()) break;
+  }
+}
+
+void SanitizeBodyLine(std::string& line) {
+  for (char& ch : line)
+    if (ch == 7 || ch == 8 || ch == 10 || ch == 13 || ch == kGapMark1 || ch == kJoinMark ||
+        ch == kSignMark)
+      ch = ' ';
+}
+
+bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer) {
+  const size_t a = line.find('<', from);
+  if (a == std::string::npos) return false;
+  const size_t b = line.find('>', a + 1);
+  if (b == std::string::npos) return false;
+  answer = line.substr(a + 1, std::min<size_t>(b - a - 1, 3));
+  line.erase(a, b - a + 1);
+  at = a;
+  return true;
+}
+
+LineBlock NewLineBlock(uint8_t size, std::string_view text) {
+  LineBlock b;
+  b.data = static_cast<uint8_t*>(AllocOrDie(size));
+  b.size = size;
+  BlockSet(b, text);
+  return b;
+}
+
+std::string BlockText(const LineBlock& b) {
+  if (!b.data) return {};
+  return std::string(reinterpret_cast<const char*>(b.data + 1), b.data[0]);
+}
+
+void BlockSet(LineBlock& b, std::string_view text) {
+  if (!b.data || b.size == 0) return;
+  const size_t n = std::min<size_t>(text.size(), b.size - 1u);
+  b.data[0] = static_cast<uint8_t>(n);
+  std::memcpy(b.data + 1, text.data(), n);
+}
+
+void PlaceCursor(int row, int col) {
+  if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
+  platform::GotoXY(col + 1, row + 1);
+}
+
+void WriteAt(int row, int col, uint8_t attr, std::string_view text) {
+  // A cell off the screen would leave the cursor where it was; nothing is written then.
+  if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
+  platform::GotoXY(col + 1, row + 1);
+  platform::TextAttr(attr);
+  platform::CrtWrite(text);
+}
+
+void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShift,
+                 bool writeTaskNumber) {
+  const int s = st.lines;
+  OpenBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(R - 1),
+          static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(bottom), 4);
+  Divider(R + s, C - 3, C + Wd + 2);
+
+  // The statement lines follow one another at the same column: the window's left
+  // edge is put there, so that the CR of each LF CR returns to it.
+  const int left = C + sShift;
+  if (left >= 0 && left < platform::kCols && R >= 0 && R < platform::kRows) {
+    platform::Window(left + 1, R + 1, platform::kCols, platform::kRows);
+    platform::TextAttr(kAttrPanel);
+    platform::CrtWrite(st.text);
+    platform::Window(1, 1, platform::kCols, platform::kRows);
+  }
+  if (writeTaskNumber) WriteAt(R, left, kAttrPanel, std::to_string(Score().taskNumber));
+
+  for (int r = R; r < R + s; ++r)
+    for (int c = C - 1; c <= C + Wd; ++c) PutAttr(r, c, kAttrPanel);
+  PutChar(R, C + Wd + 1, static_cast<char>(0xDC));
+  for (int r = R + 1; r < R + s; ++r) PutChar(r, C + Wd + 1, static_cast<char>(0xDB));
+  for (int c = C; c <= C + Wd + 1; ++c) PutChar(R + s, c, 0x11);
+  platform::TextAttr(kAttrBox);
+}
+
+void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
+  FillRow(23);
+  FillRow(24);
+  DrawBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(top), static_cast<int16_t>(C + Wd + 2),
+          static_cast<int16_t>(top + 3), 4);
+  Divider(top, C - 3, C + Wd + 2);
+  WriteAt(promptRow, promptCol, kAttrPrompt, " Нажмите <Enter> "_866);
+  Kbd().giveUpLock = true;
+  while (ReadKeyCode() != kKeyEnter) {
+  }
+  Kbd().giveUpLock = false;
+}
+
+std::string LetterHelpRow23() {
+  return std::string(" ~\x1B~ ~\x1A~   "_866) + "- управление курсором"_866 + std::string(6, ' ') +
+         "~BackSpace~ - удаление символа слева от курсора "_866;
+}
+
+std::string LetterHelpRow24() {
+  return std::string(" ~Enter~ - ввод ответа"_866) + std::string(14, ' ') + "~Delete~"_866 +
+         std::string(4, ' ') + "- удаление символа над курсором"_866 + std::string(5, ' ');
+}
+
+std::string LetterEntryJoinHelp() {
+  return std::string(7, ' ') + "~Пробел~ \x15 раздельно"_866 + std::string(7, ' ') +
+         "~ - ~\x15 дефис"_866 + std::string(8, ' ') + "~/~ \x15 слитно (или ~Enter~)"_866 +
+         std::string(8, ' ');
+}
+
+std::string PunctuationJoinHelp() {
+  return std::string(8, ' ') + "~/~ или ~Enter~ \x15 слитно"_866 + std::string(8, ' ') +
+         "~Пробел~ \x15 раздельно"_866 + std::string(7, ' ') + "~ - ~\x15 дефис"_866 +
+         std::string(9, ' ');
+}
+
+std::string SignHelp() {
+  return std::string(29, ' ') + "Введите знак пpепинания"_866 + std::string(28, ' ');
+}
+
+void ShowLetterHelp() {
+  ShowHintLine(23, LetterHelpRow23());
+  ShowHintLine(24, LetterHelpRow24());
+}
+
+void ShowLetterEntryJoinHelp() {
+  FillRow(23);
+  ShowHintLine(24, LetterEntryJoinHelp());
+}
+
+void ShowPunctuationJoinHelp() {
+  FillRow(23);
+  ShowHintLine(24, PunctuationJoinHelp());
+}
+
+void ShowSignHelp() {
+  FillRow(23);
+  ShowHintLine(24, SignHelp());
+}
+
+void ShowDoesNotFitNotice() {
+  SaveScreen();
+  DrawBox(19, 8, 60, 14, 4);
+  WriteAt(10, 22, kAttrBox, "Это задание не помещается на экране"_866);
+  WriteAt(12, 31, kAttrPrompt, " Нажмите <Enter> "_866);
+  Kbd().giveUpLock = true;
+  while (ReadKeyCode() != kKeyEnter) {
+  }
+  Kbd().giveUpLock = false;
+  RestoreScreen();
+}
+
+}  // namespace typing

@@ -1,0 +1,75 @@
+// Pieces shared by the two typing exercises (letter entry and punctuation): the
+// statement, the places written as <answer>, line blocks of fixed size, the task
+// box with its statement panel, the end box, the help rows, and the notice for a
+// body that does not fit on the screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace typing {
+
+// Glyphs kept inside the line texts.
+constexpr char kGapMark1 = 0x0E, kGapMark2 = 0x0F;  // a letter gap, two cells
+constexpr char kJoinMark = 0x17;                     // a join place
+constexpr char kSignMark = static_cast<char>(0xFE);  // a sign place (drawn blank)
+constexpr char kHighlight = 0x10;                    // the place being asked (punctuation)
+constexpr char kEmptyWrong = 0x14;                   // a wrong empty letter answer
+constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank
+
+constexpr uint8_t kAttrBox = 0x20, kAttrRight = 0x23, kAttrWrong = 0x25, kAttrPanel = 0x67,
+                  kAttrAsked = 0xA3, kAttrPrompt = 0x43;
+
+struct Statement {
+  std::string text;    // shown lines joined by LF CR, at most 255 characters
+  int16_t lines = 0;   // every statement line, shown or not
+  int16_t width = 0;   // the longest shown line
+};
+
+// Reads the lines up to the `$` line (or the end of the script).
+void ReadStatement(Statement& st);
+
+// Body text cannot be allowed to steer the text window or to look like a mark:
+// CR, LF, BS and BEL, and the mark glyphs themselves, become blanks.
+void SanitizeBodyLine(std::string& line);
+
+// The next place of `line` at or after 0-based `from`: a `<` with a `>` after it.
+// Removes `<answer>`, sets `at` to where it stood and `answer` to its first 3
+// characters. A `<` with no `>` after it is ordinary text and ends the search.
+bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer);
+
+// A line held in a heap block of `size` bytes: byte 0 the length, then the text.
+struct LineBlock {
+  uint8_t* data = nullptr;
+  uint8_t size = 0;
+};
+LineBlock NewLineBlock(uint8_t size, std::string_view text);  // text clipped to fit
+std::string BlockText(const LineBlock& b);
+void BlockSet(LineBlock& b, std::string_view text);  // clipped to fit
+
+// Writes `text` through the text window (whole screen) at a 0-based cell.
+void WriteAt(int row, int col, uint8_t attr, std::string_view text);
+void PlaceCursor(int row, int col);
+
+// The exercise box: frame, divider on row R+s, statement panel with its shadow.
+void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShift,
+                 bool writeTaskNumber);
+// The end box with " Нажмите <Enter> "; waits for Enter under the give-up lock.
+void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol);
+
+// Help rows.
+void ShowLetterHelp();
+void ShowLetterEntryJoinHelp();
+void ShowPunctuationJoinHelp();
+void ShowSignHelp();
+std::string LetterHelpRow23();
+std::string LetterHelpRow24();
+std::string LetterEntryJoinHelp();
+std::string PunctuationJoinHelp();
+std::string SignHelp();
+
+// A body that would not fit on the screen is not shown; this notice says so and
+// waits for Enter.
+void ShowDoesNotFitNotice();
+
+}  // namespace typing
