@@ -37,6 +37,17 @@ void Divider(int row, int left, int right) {
   PutChar(row, right, 0x0C);
 }
 
+std::string_view Blanks(size_t n) {
+  static const std::string blanks(80, ' ');
+  return std::string_view(blanks).substr(0, n);
+}
+
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
+
 void SanitizeStatementLine(std::string& line) {
   for (char& ch : line)
     if (ch == 7 || ch == 8 || ch == 10 || ch == 13) ch = ' ';
@@ -155,29 +166,27 @@ void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
 }
 
 std::string LetterHelpRow23() {
-  return std::string(" ~\x1B~ ~\x1A~   "_866) + "- управление курсором"_866 + std::string(6, ' ') +
-         "~BackSpace~ - удаление символа слева от курсора "_866;
+  return Cat({" ~\x1B~ ~\x1A~   "_866, "- управление курсором"_866, Blanks(6),
+              "~BackSpace~ - удаление символа слева от курсора "_866});
 }
 
 std::string LetterHelpRow24() {
-  return std::string(" ~Enter~ - ввод ответа"_866) + std::string(14, ' ') + "~Delete~"_866 +
-         std::string(4, ' ') + "- удаление символа над курсором"_866 + std::string(5, ' ');
+  return Cat({" ~Enter~ - ввод ответа"_866, Blanks(14), "~Delete~"_866, Blanks(4),
+              "- удаление символа над курсором"_866, Blanks(5)});
 }
 
 std::string LetterEntryJoinHelp() {
-  return std::string(7, ' ') + "~Пробел~ \x15 раздельно"_866 + std::string(7, ' ') +
-         "~ - ~\x15 дефис"_866 + std::string(8, ' ') + "~/~ \x15 слитно (или ~Enter~)"_866 +
-         std::string(8, ' ');
+  return Cat({Blanks(7), "~Пробел~ \x15 раздельно"_866, Blanks(7), "~ - ~\x15 дефис"_866,
+              Blanks(8), "~/~ \x15 слитно (или ~Enter~)"_866, Blanks(8)});
 }
 
 std::string PunctuationJoinHelp() {
-  return std::string(8, ' ') + "~/~ или ~Enter~ \x15 слитно"_866 + std::string(8, ' ') +
-         "~Пробел~ \x15 раздельно"_866 + std::string(7, ' ') + "~ - ~\x15 дефис"_866 +
-         std::string(9, ' ');
+  return Cat({Blanks(8), "~/~ или ~Enter~ \x15 слитно"_866, Blanks(8),
+              "~Пробел~ \x15 раздельно"_866, Blanks(7), "~ - ~\x15 дефис"_866, Blanks(9)});
 }
 
 std::string SignHelp() {
-  return std::string(29, ' ') + "Введите знак пpепинания"_866 + std::string(28, ' ');
+  return Cat({Blanks(29), "Введите знак пpепинания"_866, Blanks(28)});
 }
 
 void ShowLetterHelp() {
