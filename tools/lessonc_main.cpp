@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/course_build.h"
 #include "tools/sections.h"
 
 namespace {
@@ -15,7 +16,10 @@ void Usage(FILE* out) {
   std::fputs(
       "Usage:\n"
       "  lessonc encode IN OUT            one section: IN's bytes as length + LZHUF stream\n"
-      "  lessonc decode FILE [--offset N] the section at byte N (default 0) to standard output\n",
+      "  lessonc decode FILE [--offset N] the section at byte N (default 0) to standard output\n"
+      "  lessonc build --class N -o DIR MENU LESSON...\n"
+      "                                   a class's menu source and lesson sources (files, or\n"
+      "                                   folders of *.les files) into DIR/N00.ovl and DIR/N00.cod\n",
       out);
 }
 
@@ -74,6 +78,57 @@ int Decode(int argc, char** argv) {
   return std::fflush(stdout) == 0 ? 0 : Fail("write error on standard output");
 }
 
+bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string tmp = path + ".tmp";
+  if (!lessonc::WriteWholeFile(tmp, bytes, error)) return false;
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Build(int argc, char** argv) {
+  std::string outDir, menu;
+  int classNumber = 0;
+  std::vector<std::string> lessons;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-o" && i + 1 < argc) {
+      outDir = argv[++i];
+    } else if (a == "--class" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (v.size() != 1 || v[0] < '5' || v[0] > '9') return Fail("--class takes a class from 5 to 9");
+      classNumber = v[0] - '0';
+    } else if (!a.empty() && a[0] == '-') {
+      Usage(stderr);
+      return 2;
+    } else if (menu.empty()) {
+      menu = a;
+    } else {
+      lessons.push_back(a);
+    }
+  }
+  if (outDir.empty() || menu.empty() || classNumber == 0) {
+    Usage(stderr);
+    return 2;
+  }
+  lessonc::Diagnostics diag;
+  const std::vector<std::string> files = lessonc::ExpandLessonPaths(lessons, diag);
+  lessonc::BuiltClass built;
+  const bool ok = lessonc::BuildClass(menu, files, built, diag);
+  for (const std::string& w : diag.warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  for (const std::string& e : diag.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  if (!ok) return 1;
+  const std::string base = outDir + "/" + std::to_string(classNumber) + "00";
+  std::string error;
+  if (!WriteAtomically(base + ".ovl", built.menuFile, error) ||
+      !WriteAtomically(base + ".cod", built.lessonFile, error))
+    return Fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +143,7 @@ int main(int argc, char** argv) {
   }
   if (cmd == "encode") return Encode(argc - 2, argv + 2);
   if (cmd == "decode") return Decode(argc - 2, argv + 2);
+  if (cmd == "build") return Build(argc - 2, argv + 2);
   Usage(stderr);
   return 2;
 }

@@ -33,6 +33,27 @@ off=$(stat -c %s "$work/a.txt.sec")
 total=$(stat -c %s "$work/all.cod")
 [ -z "$("$LESSONC" decode "$work/all.cod" --offset "$total")" ] || fail "offset at the end"
 
+# build: the menu's lesson references become the offsets of their sections.
+mkdir -p "$work/src" "$work/out"
+printf '@H\nПервый урок\n' >"$work/src/one.les"
+printf '@H\nВторой урок\n' >"$work/src/two.les"
+printf '[M0]\nКурс.\n$.\nПервый.{one}\nВторой.{two}\n#\n' >"$work/src/menu.txt"
+"$LESSONC" build --class 7 -o "$work/out" "$work/src/menu.txt" "$work/src"
+menu=$("$LESSONC" decode "$work/out/700.ovl" | iconv -f cp866 -t utf-8 | tr -d '\r')
+second=$(printf '%s\n' "$menu" | sed -n 's/^Второй\.//p')
+"$LESSONC" decode "$work/out/700.cod" --offset "$second" | iconv -f cp866 -t utf-8 | tr -d '\r' |
+  grep -qx 'Второй урок' || fail "the second lesson is not at offset $second"
+
+# A broken reference: file:line on standard error, status 1, nothing written.
+printf '[M0]\nКурс.\n$.\nТретий.{three}\n#\n' >"$work/src/bad.txt"
+set +e
+msg=$("$LESSONC" build --class 8 -o "$work/out" "$work/src/bad.txt" "$work/src" 2>&1)
+status=$?
+set -e
+[ $status -eq 1 ] || fail "bad menu: status $status"
+printf '%s\n' "$msg" | grep -q 'bad.txt:4: error: no lesson named "three"' || fail "message: $msg"
+[ ! -e "$work/out/800.ovl" ] || fail "a failed build wrote its files"
+
 # Usage errors and missing files.
 set +e
 "$LESSONC" decode >/dev/null 2>&1; [ $? -eq 2 ] || fail "decode without a file should be a usage error"
