@@ -15,7 +15,7 @@ using namespace platform::literals;
 using namespace choosing;
 
 namespace {
-constexpr int kMaxPageLines = 20;  // the box then runs from row 0 to row 23
+constexpr int kMaxPageLines = 20;  // the box then runs from row 0 to row 24
 constexpr int kMaxPageWidth = 72;  // the frame then runs from column 0 to column 77
 constexpr int kPromptWidth = 17;
 }  // namespace
