@@ -1,0 +1,489 @@
+// The window front end: the text screen drawn from the fonts and palette the
+// program loaded, keys from the physical keyboard as BIOS scan codes with the
+// character the user's layout gives, the speaker as a square wave.
+#include "platform/frontends/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/bioskey.h"
+#include "platform/cp866.h"
+#include "platform/frontend.h"
+#include "platform/program.h"
+#include "platform/textmode.h"
+
+namespace platform {
+
+namespace {
+
+// USB usage (SDL scancode) to the PC keyboard's scan code as BIOS reports it.
+uint8_t PcScan(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<uint8_t>(0x02 + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
+  static const uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                       0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                       0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return kLetters[s - SDL_SCANCODE_A];
+  switch (s) {
+    case SDL_SCANCODE_0: return 0x0B;
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_NONUSHASH: return 0x2B;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    case SDL_SCANCODE_F11: return 0x85;
+    case SDL_SCANCODE_F12: return 0x86;
+    case SDL_SCANCODE_HOME: case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_END: case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_DELETE: case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_KP_ENTER: return 0x1C;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x35;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    default: return 0;
+  }
+}
+
+// Keys whose character comes from the layout (through the text input event).
+bool GivesText(uint8_t scan) {
+  return (scan >= 0x02 && scan <= 0x0D) || (scan >= 0x10 && scan <= 0x1B) ||
+         (scan >= 0x1E && scan <= 0x29) || (scan >= 0x2B && scan <= 0x35) || scan == 0x37 ||
+         scan == 0x39 || scan == 0x4A || scan == 0x4E || scan == 0x56;
+}
+
+// The character of a key that gives no text: BIOS service 00h's ASCII byte and,
+// for the function keys held with Shift, Ctrl or Alt, its own scan code.
+void PlainKey(uint8_t& scan, uint8_t& ascii, SDL_Keymod mod) {
+  const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+  ascii = 0;
+  switch (scan) {
+    case 0x1C: ascii = ctrl ? 0x0A : 0x0D; return;
+    case 0x01: ascii = 0x1B; return;
+    case 0x0E: ascii = ctrl ? 0x7F : 0x08; return;
+    case 0x0F: ascii = shift ? 0x00 : 0x09; return;
+    default: break;
+  }
+  if (scan >= 0x3B && scan <= 0x44) {
+    if (alt) scan = static_cast<uint8_t>(scan + 0x2D);
+    else if (ctrl) scan = static_cast<uint8_t>(scan + 0x23);
+    else if (shift) scan = static_cast<uint8_t>(scan + 0x19);
+    return;
+  }
+  if (scan == 0x85 || scan == 0x86) {
+    if (alt) scan = static_cast<uint8_t>(scan + 6);
+    else if (ctrl) scan = static_cast<uint8_t>(scan + 4);
+    else if (shift) scan = static_cast<uint8_t>(scan + 2);
+    return;
+  }
+  if (ctrl && !alt && GivesText(scan)) {
+    // Ctrl with a letter gives its control code, by the letter's key.
+    static const char kRow1[] = "qwertyuiop", kRow2[] = "asdfghjkl", kRow3[] = "zxcvbnm";
+    char letter = 0;
+    if (scan >= 0x10 && scan <= 0x19) letter = kRow1[scan - 0x10];
+    else if (scan >= 0x1E && scan <= 0x26) letter = kRow2[scan - 0x1E];
+    else if (scan >= 0x2C && scan <= 0x32) letter = kRow3[scan - 0x2C];
+    if (letter) ascii = static_cast<uint8_t>(letter & 0x1F);
+  }
+}
+
+uint8_t ShiftBits(uint16_t mod) {
+  return static_cast<uint8_t>(((mod & KMOD_LSHIFT) ? kShiftLeft : 0) |
+                              ((mod & KMOD_RSHIFT) ? kShiftRight : 0));
+}
+
+bool DecodeUtf8(const char* s, size_t& i, char32_t& u) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0) return false;
+  u = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (s[i + k] == '\0') return false;
+    u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  i += 1 + static_cast<size_t>(extra);
+  return true;
+}
+
+constexpr int kSampleRate = 44100;
+constexpr unsigned kBellHz = 896;   // the BIOS beep: divisor 1331 of the PC timer
+constexpr unsigned kBellMs = 250;
+
+class WindowFrontEnd;
+WindowFrontEnd* openWindow = nullptr;
+
+class WindowFrontEnd : public FrontEnd {
+ public:
+  explicit WindowFrontEnd(std::string title) : title_(std::move(title)) {
+    const char* aspect = std::getenv("TUTOR_ASPECT");
+    aspect43_ = aspect && std::strcmp(aspect, "4:3") == 0;
+  }
+  ~WindowFrontEnd() override { Stop(); }
+
+  void Start() override {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
+    started_ = true;
+    start_ = std::chrono::steady_clock::now();
+    render::Image probe;
+    render::Options opt;
+    opt.border = window::kBorder;
+    render::RenderScreen(Video(), opt, probe);
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      scale = std::max(1, std::min(usable.w * 9 / 10 / probe.width, usable.h * 9 / 10 / probe.height));
+      scale = std::min(scale, 3);
+    }
+    int w = probe.width * scale, h = aspect43_ ? probe.width * scale * 3 / 4 : probe.height * scale;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) HaltWithMessage(2, std::string("cannot draw in the window: ") + SDL_GetError() + "\n");
+    SDL_StartTextInput();
+    OpenAudio();
+    openWindow = this;
+    dirty_ = true;
+    Refresh();
+  }
+
+  void Stop() override {
+    if (!started_) return;
+    started_ = false;
+    if (openWindow == this) openWindow = nullptr;
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
+  void WaitForInput() override {
+    while (BiosBufferEmpty()) {
+      Refresh();
+      Pump(NextPhaseChange(1000));
+    }
+    Refresh();
+  }
+
+  void Delay(unsigned ms) override {
+    // Back-to-back short delays (the title's 8000 of 1 ms) keep their sum:
+    // each one ends a fixed step after the previous one's due time.
+    uint64_t now = NowMs();
+    if (now > delayDue_ + 20) delayDue_ = now;  // not a run of delays: start afresh
+    delayDue_ += ms;
+    for (;;) {
+      Refresh();
+      now = NowMs();
+      if (now >= delayDue_) break;
+      Pump(static_cast<int>(std::min<uint64_t>(delayDue_ - now, NextPhaseChange(1000))));
+    }
+  }
+
+  void Poll() override {
+    // Programs test for a key in tight loops: look at the events and the screen
+    // at most every few milliseconds.
+    uint64_t now = NowMs();
+    if (now - lastPoll_ < 4) return;
+    lastPoll_ = now;
+    Pump(0);
+    if (now - lastPresent_ >= 16) Refresh();
+  }
+
+  uint64_t NowMs() override {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+  }
+
+  void Tone(unsigned hz) override {
+    toneHz_.store(hz);
+    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+  }
+  void Silence() override { toneHz_.store(0); }
+  void Bell() override {
+    bellSamples_.store(kSampleRate * kBellMs / 1000);
+    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  bool Screenshot(render::Image& out) {
+    if (!renderer_) return false;
+    Draw();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) == 0;
+    SDL_RenderPresent(renderer_);
+    if (!ok) return false;
+    // Back to picture pixels: sample the middle of each scaled pixel.
+    out.width = image_.width;
+    out.height = image_.height;
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        int sx = dest_.x + (2 * x + 1) * dest_.w / (2 * out.width);
+        int sy = dest_.y + (2 * y + 1) * dest_.h / (2 * out.height);
+        sx = std::clamp(sx, 0, w - 1);
+        sy = std::clamp(sy, 0, h - 1);
+        std::memcpy(&out.rgba[(static_cast<size_t>(y) * out.width + x) * 4],
+                    &px[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+      }
+    return true;
+  }
+
+ private:
+  // Milliseconds until the cursor or blinking cells change their look, at most `cap`.
+  int NextPhaseChange(int cap) {
+    uint64_t now = NowMs();
+    uint64_t next = now + static_cast<uint64_t>(cap);
+    if (CursorShown()) next = std::min(next, (now / render::kCursorPhaseMs + 1) * render::kCursorPhaseMs);
+    if (blinking_) next = std::min(next, (now / render::kBlinkPhaseMs + 1) * render::kBlinkPhaseMs);
+    return static_cast<int>(next - now);
+  }
+
+  // Redraws the window when the screen, the video state or a blink phase changed.
+  void Refresh() {
+    if (!renderer_) return;
+    uint64_t now = NowMs();
+    lastPresent_ = now;
+    const VideoState& v = Video();
+    bool changed = dirty_ || std::memcmp(&v, &shown_, sizeof v) != 0;
+    if (changed) blinking_ = render::HasBlinkingCells(v);
+    bool cursorPhase = (now / render::kCursorPhaseMs) % 2 == 0;
+    bool blinkPhase = (now / render::kBlinkPhaseMs) % 2 == 0;
+    if (CursorShown() && cursorPhase != cursorPhase_) changed = true;
+    if (blinking_ && blinkPhase != blinkPhase_) changed = true;
+    if (!changed) return;
+    std::memcpy(&shown_, &v, sizeof v);
+    cursorPhase_ = cursorPhase;
+    blinkPhase_ = blinkPhase;
+    dirty_ = false;
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
+
+  void Draw() {
+    render::Options opt;
+    opt.border = window::kBorder;
+    opt.cursorShown = cursorPhase_;
+    opt.blinkShown = blinkPhase_;
+    render::RenderScreen(shown_, opt, image_);
+    if (!texture_ || texW_ != image_.width || texH_ != image_.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                   image_.width, image_.height);
+      texW_ = image_.width;
+      texH_ = image_.height;
+      if (texture_)
+        SDL_SetTextureScaleMode(texture_, aspect43_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    if (!texture_) return;
+    SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), image_.width * 4);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (aspect43_) {
+      int dw = std::min(w, h * 4 / 3);
+      dest_ = {(w - dw) / 2, (h - dw * 3 / 4) / 2, dw, dw * 3 / 4};
+    } else {
+      int s = std::max(1, std::min(w / image_.width, h / image_.height));
+      dest_ = {(w - image_.width * s) / 2, (h - image_.height * s) / 2, image_.width * s,
+               image_.height * s};
+    }
+    // What lies beyond the picture is border too.
+    render::Rgb b = render::EgaColour(shown_.border);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
+  }
+
+  // Waits up to `ms` for events and handles every event that came.
+  void Pump(int ms) {
+    SDL_Event e;
+    bool got = ms > 0 ? SDL_WaitEventTimeout(&e, ms) != 0 : SDL_PollEvent(&e) != 0;
+    while (got) {
+      Handle(e);
+      got = SDL_PollEvent(&e) != 0;
+      if (!got && pending_) {
+        // A key that gives text: its character follows in a moment.
+        got = SDL_WaitEventTimeout(&e, 20) != 0;
+        if (!got) FlushPending();
+      }
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        // Closing the window is switching the machine off: nothing is saved.
+        Halt(0);
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          dirty_ = true;
+        break;
+      case SDL_KEYDOWN: KeyDown(e.key); break;
+      case SDL_KEYUP: Scroll(e.key.keysym.mod); break;
+      case SDL_TEXTINPUT: Text(e.text.text); break;
+      default: break;
+    }
+  }
+
+  void Scroll(uint16_t mod) {
+    if (mod & KMOD_SCROLL) Keyboard().shiftFlags |= kScrollLock;
+    else Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
+  }
+
+  void KeyDown(const SDL_KeyboardEvent& k) {
+    FlushPending();
+    Scroll(k.keysym.mod);
+    uint8_t scan = PcScan(k.keysym.scancode);
+    if (!scan) return;
+    SDL_Keymod mod = static_cast<SDL_Keymod>(k.keysym.mod);
+    if (GivesText(scan) && !(mod & (KMOD_CTRL | KMOD_ALT))) {
+      pending_ = true;
+      pendingScan_ = scan;
+      pendingShift_ = ShiftBits(k.keysym.mod);
+      pendingMod_ = mod;
+      return;
+    }
+    uint8_t ascii = 0;
+    PlainKey(scan, ascii, mod);
+    BiosTypeKey(scan, ascii, ShiftBits(k.keysym.mod));
+  }
+
+  void Text(const char* utf8) {
+    for (size_t i = 0; utf8[i] != '\0';) {
+      char32_t u = 0;
+      if (!DecodeUtf8(utf8, i, u)) break;
+      int c = UnicodeToCp866(u);
+      if (c < 0 || c == 0) continue;  // nothing CP866 can show
+      if (pending_) {
+        BiosTypeKey(pendingScan_, static_cast<uint8_t>(c), pendingShift_);
+        pending_ = false;
+      } else {
+        BiosTypeKey(0, static_cast<uint8_t>(c), 0);  // text without a key (an input method)
+      }
+    }
+  }
+
+  // A text key whose character never came (a dead key, say): the key alone.
+  void FlushPending() {
+    if (!pending_) return;
+    pending_ = false;
+    uint8_t scan = pendingScan_, ascii = 0;
+    PlainKey(scan, ascii, pendingMod_);
+    BiosTypeKey(scan, ascii, pendingShift_);
+  }
+
+  void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the lessons go on
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &WindowFrontEnd::AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_) rate_ = have.freq;
+  }
+
+  static void AudioCallback(void* self, Uint8* stream, int len) {
+    static_cast<WindowFrontEnd*>(self)->Fill(reinterpret_cast<int16_t*>(stream), len / 2);
+  }
+
+  void Fill(int16_t* out, int n) {
+    unsigned hz = toneHz_.load();
+    int bell = bellSamples_.load();
+    for (int i = 0; i < n; ++i) {
+      unsigned f = hz ? hz : (bell > 0 ? kBellHz : 0);
+      if (bell > 0) --bell;
+      if (f == 0 || f > 20000) {
+        out[i] = 0;
+        continue;
+      }
+      phase_ += static_cast<double>(f) / rate_;
+      if (phase_ >= 1.0) phase_ -= static_cast<int>(phase_);
+      out[i] = phase_ < 0.5 ? 5000 : -5000;
+    }
+    bellSamples_.store(bell);
+  }
+
+  std::string title_;
+  bool aspect43_ = false;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  SDL_Rect dest_{0, 0, 0, 0};
+  VideoState shown_{};
+  render::Image image_;
+  bool dirty_ = true, blinking_ = false, cursorPhase_ = true, blinkPhase_ = true;
+  uint64_t lastPoll_ = 0, lastPresent_ = 0, delayDue_ = 0;
+  bool pending_ = false;
+  uint8_t pendingScan_ = 0, pendingShift_ = 0;
+  SDL_Keymod pendingMod_ = KMOD_NONE;
+  SDL_AudioDeviceID audio_ = 0;
+  int rate_ = kSampleRate;
+  double phase_ = 0;
+  std::atomic<unsigned> toneHz_{0};
+  std::atomic<int> bellSamples_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions& opt, std::string& error) {
+  (void)error;
+  return std::make_unique<WindowFrontEnd>(opt.programName.empty() ? "tutor" : opt.programName);
+}
+
+bool WindowFrontEndAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wl || !*wl)) return false;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  bool ok = SDL_GetNumVideoDisplays() > 0;
+  SDL_Quit();
+  return ok;
+}
+
+namespace window {
+bool Screenshot(render::Image& out) { return openWindow && openWindow->Screenshot(out); }
+}  // namespace window
+
+}  // namespace platform
