@@ -4,10 +4,13 @@
 #include "platform/frontends/window/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -241,6 +244,7 @@ class WindowFrontEnd : public FrontEnd {
 
   bool Screenshot(render::Image& out) {
     if (!renderer_) return false;
+    Refresh();
     Draw();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -409,7 +413,22 @@ class WindowFrontEnd : public FrontEnd {
   }
 
   void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the lessons go on
+    // A machine without a sound device is fine: the lessons go on in silence.
+    // The sound libraries tell the terminal about it at length; hush them.
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && devnull >= 0) ::dup2(devnull, 2);
+    OpenAudioDevice();
+    if (saved >= 0) {
+      ::dup2(saved, 2);
+      ::close(saved);
+    }
+    if (devnull >= 0) ::close(devnull);
+  }
+
+  void OpenAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;

@@ -1,0 +1,304 @@
+// The window front end under a private X server (Xvfb): real programs run in
+// the window with keys arriving as SDL key and text events, and what the
+// window shows at each moment the program waits must be, pixel for pixel, the
+// picture rendered from the machine state of the same keys run headless.
+// The pictures are kept under the build folder (window-shots/) to look at.
+#include <gtest/gtest.h>
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bioskey.h"
+#include "platform/cp866.h"
+#include "platform/dosfile.h"
+#include "platform/frontend.h"
+#include "platform/frontends/key_script.h"
+#include "platform/frontends/render/render.h"
+#include "platform/frontends/window/window.h"
+#include "platform/program.h"
+#include "platform/textmode.h"
+#include "setup/key_setup.h"
+#include "shell/lesson_state.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+pid_t xvfb = -1;
+
+// Starts Xvfb on a free display; false when there is none to start.
+bool StartXvfb() {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    ::close(fds[0]);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string display;
+  pollfd p{fds[0], POLLIN, 0};
+  while (::poll(&p, 1, 10000) > 0) {
+    char c;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    display += c;
+  }
+  ::close(fds[0]);
+  if (display.empty()) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+  }
+  xvfb = pid;
+  ::setenv("DISPLAY", (":" + display).c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // the square wave runs, silently
+  return true;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { started = StartXvfb(); }
+  static void TearDownTestSuite() {
+    if (xvfb > 0) {
+      ::kill(xvfb, SIGTERM);
+      ::waitpid(xvfb, nullptr, 0);
+      xvfb = -1;
+    }
+  }
+  void SetUp() override {
+    if (!started) GTEST_SKIP() << "no Xvfb to open windows on";
+  }
+  static bool started;
+};
+bool WindowTest::started = false;
+
+// The SDL key of a PC scan code (the inverse of what the window front end maps).
+SDL_Scancode SdlKey(uint8_t scan) {
+  static const struct {
+    uint8_t scan;
+    SDL_Scancode sdl;
+  } kKeys[] = {
+      {0x01, SDL_SCANCODE_ESCAPE}, {0x0E, SDL_SCANCODE_BACKSPACE}, {0x0F, SDL_SCANCODE_TAB},
+      {0x1C, SDL_SCANCODE_RETURN}, {0x39, SDL_SCANCODE_SPACE},     {0x0B, SDL_SCANCODE_0},
+      {0x0C, SDL_SCANCODE_MINUS},  {0x0D, SDL_SCANCODE_EQUALS},    {0x1A, SDL_SCANCODE_LEFTBRACKET},
+      {0x1B, SDL_SCANCODE_RIGHTBRACKET}, {0x27, SDL_SCANCODE_SEMICOLON}, {0x28, SDL_SCANCODE_APOSTROPHE},
+      {0x29, SDL_SCANCODE_GRAVE},  {0x2B, SDL_SCANCODE_BACKSLASH}, {0x33, SDL_SCANCODE_COMMA},
+      {0x34, SDL_SCANCODE_PERIOD}, {0x35, SDL_SCANCODE_SLASH},     {0x47, SDL_SCANCODE_HOME},
+      {0x48, SDL_SCANCODE_UP},     {0x49, SDL_SCANCODE_PAGEUP},    {0x4B, SDL_SCANCODE_LEFT},
+      {0x4D, SDL_SCANCODE_RIGHT},  {0x4F, SDL_SCANCODE_END},       {0x50, SDL_SCANCODE_DOWN},
+      {0x51, SDL_SCANCODE_PAGEDOWN}, {0x52, SDL_SCANCODE_INSERT},  {0x53, SDL_SCANCODE_DELETE},
+  };
+  for (auto k : kKeys)
+    if (k.scan == scan) return k.sdl;
+  if (scan >= 0x02 && scan <= 0x0A) return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + scan - 0x02);
+  if (scan >= 0x3B && scan <= 0x44) return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + scan - 0x3B);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
+  static const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  for (int i = 0; i < 26; ++i)
+    if (kLetterScan[i] == scan) return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (kLetters[i] - 'a'));
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+// Types a key the way a keyboard and the user's layout would: the key event,
+// then the text it produced (for keys that produce text).
+void PushKey(const platform::ScriptKey& k) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SdlKey(k.scan);
+  e.key.keysym.mod = static_cast<Uint16>(((k.shift & platform::kShiftLeft) ? KMOD_LSHIFT : 0) |
+                                         ((k.shift & platform::kShiftRight) ? KMOD_RSHIFT : 0));
+  ASSERT_NE(e.key.keysym.scancode, SDL_SCANCODE_UNKNOWN) << "scan " << int(k.scan);
+  SDL_PushEvent(&e);
+  bool text = k.ascii >= 0x20 && k.scan != 0x0E && k.scan != 0x1C && k.scan != 0x01;
+  if (text) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::string utf8;
+    platform::AppendUtf8(utf8, platform::kCp866ToUnicode[k.ascii]);
+    std::strncpy(t.text.text, utf8.c_str(), sizeof t.text.text - 1);
+    SDL_PushEvent(&t);
+  }
+}
+
+// Runs a program body over a front end, typing one burst each time the
+// program waits for a key (or, for `wait:` bursts, when it first delays), and
+// keeps what was on screen at each of those moments.
+class Driver : public platform::FrontEnd {
+ public:
+  Driver(std::unique_ptr<platform::FrontEnd> inner, std::vector<platform::ScriptLine> bursts, bool window)
+      : inner_(std::move(inner)), bursts_(std::move(bursts)), window_(window) {}
+  void Start() override { inner_->Start(); }
+  void Stop() override { inner_->Stop(); }
+  void WaitForInput() override {
+    if (!platform::BiosBufferEmpty()) return;
+    Moment();
+    if (next_ >= bursts_.size()) platform::Halt(0);  // the script is done: so is the run
+    Type(bursts_[next_++]);
+    if (window_) inner_->WaitForInput();
+  }
+  void Delay(unsigned ms) override {
+    if (next_ < bursts_.size() && bursts_[next_].waitMs >= 0 && platform::BiosBufferEmpty()) {
+      Moment();
+      Type(bursts_[next_++]);
+    }
+    inner_->Delay(window_ ? 1 : ms);  // the window need not sit out the whole wait
+  }
+  void Poll() override { inner_->Poll(); }
+  uint64_t NowMs() override { return inner_->NowMs(); }
+
+  std::vector<platform::VideoState> states;
+  std::vector<platform::render::Image> shots;
+
+ private:
+  void Moment() {
+    states.push_back(platform::Video());
+    if (window_) {
+      platform::render::Image img;
+      EXPECT_TRUE(platform::window::Screenshot(img));
+      shots.push_back(img);
+    }
+  }
+  void Type(const platform::ScriptLine& l) {
+    for (const platform::ScriptKey& k : l.keys) {
+      if (window_) PushKey(k);
+      else platform::BiosTypeKey(k.scan, k.ascii, k.shift);
+    }
+  }
+  std::unique_ptr<platform::FrontEnd> inner_;
+  std::vector<platform::ScriptLine> bursts_;
+  bool window_;
+  size_t next_ = 0;
+};
+
+struct Recording {
+  std::vector<platform::VideoState> states;
+  std::vector<platform::render::Image> shots;
+};
+
+Recording RunBody(void (*body)(), const std::string& script, bool window) {
+  std::vector<platform::ScriptLine> lines;
+  std::string error;
+  EXPECT_TRUE(platform::ParseKeyScript(script, lines, error)) << error;
+  testing_support::FreshMachine();
+  platform::SetProgramPath(std::string(TUTOR_BIN_DIR) + "/tutor");
+  std::unique_ptr<platform::FrontEnd> inner;
+  if (window) {
+    platform::FrontEndOptions opt;
+    opt.programName = "window test";
+    inner = platform::MakeWindowFrontEnd(opt, error);
+  } else {
+    inner = platform::MakeHeadlessFrontEnd({}, error);
+  }
+  auto driver = std::make_unique<Driver>(std::move(inner), lines, window);
+  Driver* d = driver.get();
+  platform::SetActiveFrontEnd(std::move(driver));
+  d->Start();
+  testing_support::RunUntilHalt(body);
+  Recording r{d->states, d->shots};
+  d->Stop();
+  platform::SetActiveFrontEnd(nullptr);
+  return r;
+}
+
+std::string ShotDir() {
+  std::string dir = std::string(TUTOR_TEST_BUILD_DIR) + "/window-shots";
+  ::mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+// The window's picture must equal the rendered headless state at one of the
+// blink and cursor phases (the window shows whichever phase the clock is in).
+void Compare(const std::string& name, const Recording& window, const Recording& headless) {
+  ASSERT_EQ(window.states.size(), headless.states.size()) << name << ": both runs wait as often";
+  ASSERT_EQ(window.shots.size(), window.states.size());
+  const std::string dir = ShotDir();
+  for (size_t i = 0; i < window.shots.size(); ++i) {
+    EXPECT_EQ(std::memcmp(window.states[i].text, headless.states[i].text, platform::kTextBytes), 0)
+        << name << " moment " << i << ": the same keys give the same screen\n"
+        << testing_support::SideBySide(headless.states[i].text, window.states[i].text);
+    bool match = false;
+    platform::render::Image expected;
+    for (int phase = 0; phase < 4 && !match; ++phase) {
+      platform::render::Options opt;
+      opt.border = platform::window::kBorder;
+      opt.blinkShown = phase & 1;
+      opt.cursorShown = phase & 2;
+      platform::render::RenderScreen(headless.states[i], opt, expected);
+      match = expected.width == window.shots[i].width && expected.height == window.shots[i].height &&
+              expected.rgba == window.shots[i].rgba;
+    }
+    char base[64];
+    std::snprintf(base, sizeof base, "/%s-%02zu", name.c_str(), i + 1);
+    platform::render::WritePng(dir + base + "-window.png", window.shots[i]);
+    platform::render::WritePng(dir + base + "-headless.png", expected);
+    EXPECT_TRUE(match) << name << " moment " << i + 1 << ": the window differs from the rendered "
+                       << "headless screen (see " << dir << base << "-*.png)";
+  }
+}
+
+TEST_F(WindowTest, TutorTitleNameEntryAndClassChoiceLookAsRendered) {
+  // The title (ended by a key), the name entry, typing, the class strip with its
+  // plate, moving along it, the leave dialog, and leaving.
+  const std::string script =
+      "wait:500 Space\n"
+      "\"Петров\"\n"
+      "Enter\n"
+      "\"Петя\"\n"
+      "Enter\n"
+      "Right\n"
+      "Left Left\n"
+      "Esc\n"
+      "Space\n"
+      "Enter\n"
+      "Esc\n"
+      "Enter\n";
+  Recording headless = RunBody(TutorMain, script, false);
+  Recording window = RunBody(TutorMain, script, true);
+  ASSERT_GE(headless.states.size(), 10u);
+  Compare("tutor", window, headless);
+}
+
+TEST_F(WindowTest, KeylettersKeyboardPictureLooksAsRendered) {
+  const std::string dir = std::string(TUTOR_TEST_BUILD_DIR) + "/window-keyletters";
+  ::mkdir(dir.c_str(), 0755);
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  std::remove("russ_key.tab");  // an empty table to fill
+  auto body = [] { RunKeySetup(SetupKind::Letters); };
+  static void (*fn)() = nullptr;
+  fn = +body;
+  const std::string script = "\"f\"\n\",\"\nShift+\"d\"\nRight\nEsc\n";
+  Recording headless = RunBody(fn, script, false);
+  Recording window = RunBody(fn, script, true);
+  ASSERT_EQ(::chdir(cwd), 0);
+  ASSERT_GE(headless.states.size(), 4u);
+  Compare("keyletters", window, headless);
+}
+
+}  // namespace
+
+#else
+TEST(WindowTest, NeedsSdl) { GTEST_SKIP() << "built without SDL2"; }
+#endif
