@@ -22,7 +22,7 @@
 
 namespace exercise_fixture {
 
-using Screen = std::vector<uint8_t>;
+using Cells = std::vector<uint8_t>;
 
 // Types one burst of the key script each time the program waits on an empty
 // buffer, and keeps a copy of the screen as it was at that moment.
@@ -39,7 +39,7 @@ class RecordingFrontEnd : public platform::FrontEnd {
   uint64_t NowMs() override { return now_; }
   size_t burstsLeft() const { return lines_.size() - next_; }
 
-  std::vector<Screen> screens;
+  std::vector<Cells> screens;
 
  private:
   std::vector<platform::ScriptLine> lines_;
@@ -100,19 +100,19 @@ inline RecordingFrontEnd& Start(const std::vector<std::string>& lines, const std
   return ref;
 }
 
-inline uint8_t Ch(const Screen& s, int row, int col) { return s[(row * 80 + col) * 2]; }
-inline uint8_t At(const Screen& s, int row, int col) { return s[(row * 80 + col) * 2 + 1]; }
-inline std::string Chars(const Screen& s, int row, int col, int n) {
+inline uint8_t Ch(const Cells& s, int row, int col) { return s[(row * 80 + col) * 2]; }
+inline uint8_t At(const Cells& s, int row, int col) { return s[(row * 80 + col) * 2 + 1]; }
+inline std::string Chars(const Cells& s, int row, int col, int n) {
   std::string out;
   for (int c = col; c < col + n; ++c) out += static_cast<char>(Ch(s, row, c));
   return out;
 }
-inline std::string Attrs(const Screen& s, int row, int col, int n) {
+inline std::string Attrs(const Cells& s, int row, int col, int n) {
   std::string out;
   for (int c = col; c < col + n; ++c) out += static_cast<char>(At(s, row, c));
   return out;
 }
-inline Screen Now() { return Screen(platform::TextMemory(), platform::TextMemory() + platform::kTextBytes); }
+inline Cells Now() { return Cells(platform::TextMemory(), platform::TextMemory() + platform::kTextBytes); }
 
 // Attribute strings: one byte per cell, runs written as (attr, count) pairs.
 inline std::string AttrRuns(std::initializer_list<std::pair<uint8_t, int>> runs) {
