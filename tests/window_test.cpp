@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/bioskey.h"
+#include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/dosfile.h"
 #include "platform/frontend.h"
@@ -295,6 +296,75 @@ TEST_F(WindowTest, KeylettersKeyboardPictureLooksAsRendered) {
   ASSERT_EQ(::chdir(cwd), 0);
   ASSERT_GE(headless.states.size(), 4u);
   Compare("keyletters", window, headless);
+}
+
+// Keys as SDL delivers them, and what BIOS service 00h then hands the program.
+TEST_F(WindowTest, SdlKeysBecomeBiosKeysWithScrollLockAndShift) {
+  testing_support::FreshMachine();
+  std::string error;
+  platform::FrontEndOptions opt;
+  opt.programName = "keys";
+  platform::SetActiveFrontEnd(platform::MakeWindowFrontEnd(opt, error));
+  platform::ActiveFrontEnd().Start();
+  auto key = [](SDL_Scancode sc, Uint16 mod, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    if (text) {
+      SDL_Event t{};
+      t.type = SDL_TEXTINPUT;
+      std::strncpy(t.text.text, text, sizeof t.text.text - 1);
+      SDL_PushEvent(&t);
+    }
+  };
+  struct Case {
+    SDL_Scancode sc;
+    Uint16 mod;
+    const char* text;
+    uint16_t bios;  // scan code << 8 | ASCII
+    uint8_t shift;  // the shift bits in the flag byte once the key is taken
+  } cases[] = {
+      {SDL_SCANCODE_F, 0, "а", 0x21A0, 0},                           // Russian layout: the key of а
+      {SDL_SCANCODE_F, KMOD_LSHIFT, "А", 0x2180, platform::kShiftLeft},
+      {SDL_SCANCODE_SEMICOLON, KMOD_RSHIFT, "Ж", 0x2786, platform::kShiftRight},
+      {SDL_SCANCODE_A, 0, "a", 0x1E61, 0},
+      {SDL_SCANCODE_RETURN, 0, nullptr, 0x1C0D, 0},
+      {SDL_SCANCODE_ESCAPE, 0, nullptr, 0x011B, 0},
+      {SDL_SCANCODE_BACKSPACE, 0, nullptr, 0x0E08, 0},
+      {SDL_SCANCODE_LEFT, 0, nullptr, 0x4B00, 0},
+      {SDL_SCANCODE_F1, 0, nullptr, 0x3B00, 0},
+      {SDL_SCANCODE_F1, KMOD_LSHIFT, nullptr, 0x5400, platform::kShiftLeft},
+      {SDL_SCANCODE_KP_8, 0, nullptr, 0x4800, 0},                     // Num Lock off: Up
+      {SDL_SCANCODE_C, KMOD_LCTRL, nullptr, 0x2E03, 0},
+      {SDL_SCANCODE_SPACE, 0, " ", 0x3920, 0},
+  };
+  for (const Case& c : cases) {
+    key(c.sc, c.mod, c.text);
+    uint16_t got = platform::BiosReadKey();
+    EXPECT_EQ(got, c.bios) << "SDL scancode " << int(c.sc) << " gave " << std::hex << got;
+    EXPECT_EQ(platform::BiosShiftFlags() & 3, c.shift);
+  }
+  // Scroll Lock is a state the program looks at while a section loads.
+  key(SDL_SCANCODE_SCROLLLOCK, KMOD_SCROLL, nullptr);
+  platform::DelayMs(5);  // the window looks at its events while the program waits
+  EXPECT_FALSE(platform::BiosKeyWaiting()) << "no key in the buffer";
+  EXPECT_TRUE(platform::BiosShiftFlags() & platform::kScrollLock);
+  key(SDL_SCANCODE_SCROLLLOCK, 0, nullptr);
+  platform::DelayMs(5);
+  EXPECT_FALSE(platform::BiosKeyWaiting());
+  EXPECT_FALSE(platform::BiosShiftFlags() & platform::kScrollLock);
+
+  // Closing the window switches the machine off.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  int code = testing_support::RunUntilHaltF([] { platform::BiosReadKey(); });
+  EXPECT_EQ(code, 0);
+  platform::ActiveFrontEnd().Stop();
+  platform::SetActiveFrontEnd(nullptr);
 }
 
 }  // namespace
