@@ -39,16 +39,16 @@ struct Question {
 
 struct AnswerList {
   Answer answers[kMaxAnswers];
-  int16_t count = 0;   // answers kept
-  int16_t lines = 0;   // every answer and continuation line, dropped answers included
+  int16_t count = 0;  // answers kept
+  int16_t lines = 0;  // every answer and continuation line, dropped answers included
   int16_t width = 0;
   bool overflow = false;  // more answers than the list holds
 };
 
 std::string ChoiceHint() {
   return std::string(14, ' ') + "~" + static_cast<char>(kArrowUp) + " " +
-         static_cast<char>(kArrowDown) + std::string("~ - выбор ответа"_866) + std::string(15, ' ') +
-         std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
+         static_cast<char>(kArrowDown) + std::string("~ - выбор ответа"_866) +
+         std::string(15, ' ') + std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
 }
 
 void AppendCapped(std::string& text, std::string_view more) {
@@ -126,7 +126,9 @@ void ReadAnswers(AnswerList& list) {
   list.width = static_cast<int16_t>(list.width + 3);
 }
 
-int16_t Height(const Answer& a) { return static_cast<int16_t>(a.last - a.first); }
+int16_t Height(const Answer& a) {
+  return static_cast<int16_t>(a.last - a.first);
+}
 
 void Shuffle(AnswerList& list) {
   const int n = list.count;
@@ -135,7 +137,8 @@ void Shuffle(AnswerList& list) {
   for (int i = 0; i < k; ++i) {
     const int a = 1 + platform::RandomInt(n);
     int b;
-    do b = 1 + platform::RandomInt(n); while (b == a);
+    do b = 1 + platform::RandomInt(n);
+    while (b == a);
     Answer& x = list.answers[a - 1];
     Answer& y = list.answers[b - 1];
     // Only answers of the same height trade places; the rows stay where they are.
@@ -244,8 +247,8 @@ void AnswerChoice(int16_t top, int16_t mode) {
   }
 
   ShowHintLine(24, PressEnterHint());
-  DrawBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R + T + 2), static_cast<int16_t>(C + W + 2),
-          static_cast<int16_t>(R + T + 5), 4);
+  DrawBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R + T + 2),
+          static_cast<int16_t>(C + W + 2), static_cast<int16_t>(R + T + 5), 4);
   DrawDivider(R + T + 2, C - 1, C + W + 2, C - 2, C + W + 2);
   WriteAt(R + T + 4, C + 1 + (W - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
 

@@ -38,7 +38,9 @@ void DrawDivider(int row, int fromCol, int toCol, int leftCol, int rightCol) {
   PutGlyph(row, rightCol, kDividerRight);
 }
 
-void WholeScreenWindow() { platform::Window(1, 1, platform::kCols, platform::kRows); }
+void WholeScreenWindow() {
+  platform::Window(1, 1, platform::kCols, platform::kRows);
+}
 
 void WriteAt(int row, int col, std::string_view text, uint8_t attr, int lastCol) {
   if (row < 0 || row >= platform::kRows) return;
@@ -63,7 +65,8 @@ void WriteAt(int row, int col, std::string_view text, uint8_t attr, int lastCol)
   platform::GotoXY(col + 1, row + 1);
   platform::TextAttr(attr);
   platform::CrtWrite(text);
-  if (!tail.empty()) platform::PutCell(row, platform::kCols - 1, static_cast<uint8_t>(tail[0]), attr);
+  if (!tail.empty())
+    platform::PutCell(row, platform::kCols - 1, static_cast<uint8_t>(tail[0]), attr);
 }
 
 void WriteBlock(int row, int col, std::string_view text, uint8_t attr) {
@@ -74,7 +77,9 @@ void WriteBlock(int row, int col, std::string_view text, uint8_t attr) {
   WholeScreenWindow();
 }
 
-void RefuseBody() { platform::CrtWrite('\a'); }
+void RefuseBody() {
+  platform::CrtWrite('\a');
+}
 
 std::string PressEnterHint() {
   return std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');

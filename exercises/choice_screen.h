@@ -53,7 +53,9 @@ uint8_t* StoreText(std::string_view text, size_t capacity);
 std::string_view BlockText(const uint8_t* block);
 
 // The script line's first character, or 0 for an empty line.
-inline char FirstChar(const std::string& line) { return line.empty() ? '\0' : line[0]; }
+inline char FirstChar(const std::string& line) {
+  return line.empty() ? '\0' : line[0];
+}
 
 // `taskPrefix` for a task number: the number, a full stop and a blank.
 std::string TaskPrefixFor(int16_t number);

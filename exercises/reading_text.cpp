@@ -100,16 +100,20 @@ void PaintPassage(const ReadingTextState& rt) {
 }
 
 std::string MarkingHint() {
-  return " ~" + std::string(1, static_cast<char>(kArrowLeft)) + " " + static_cast<char>(kArrowRight) +
-         std::string("~ - Выбор слова"_866) + std::string(6, ' ') +
+  return " ~" + std::string(1, static_cast<char>(kArrowLeft)) + " " +
+         static_cast<char>(kArrowRight) + std::string("~ - Выбор слова"_866) + std::string(6, ' ') +
          std::string("~Пробел~ - отметка/отмена слова"_866) + std::string(7, ' ') +
          std::string("~Enter~ - ввод ответа"_866) + " ";
 }
 
 }  // namespace
 
-ReadingTextState& Reading() { return readingState; }
-void ResetReadingState() { readingState = ReadingTextState{}; }
+ReadingTextState& Reading() {
+  return readingState;
+}
+void ResetReadingState() {
+  readingState = ReadingTextState{};
+}
 
 char NextSubDirective() {
   if (AtScriptEnd()) return '#';
@@ -212,8 +216,8 @@ void MarkWords(int16_t top) {
   if (kbd.abortFlag) return;
 
   ShowHintLine(24, PressEnterHint());
-  DrawBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B + n + 1), static_cast<int16_t>(X2 + tw + 3),
-          static_cast<int16_t>(B + n + 4), 4);
+  DrawBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B + n + 1),
+          static_cast<int16_t>(X2 + tw + 3), static_cast<int16_t>(B + n + 4), 4);
   PutGlyphs(B + n + 1, X2 - 3, X2 + tw + 2, kDividerLine);
   PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnDivider);
   PutGlyph(B + n + 1, X2 - 4, kDividerLeft);
@@ -261,11 +265,20 @@ void ReadingText() {
     lesson.taskPrefix = TaskPrefixFor(score.taskNumber);
     lesson.taskIndent.assign(lesson.taskPrefix.size(), ' ');
     switch (letter) {
-      case 'Q': AnswerChoice(rt.lineCount, 0); break;
-      case 'q': AnswerChoice(rt.lineCount, 1); break;
-      case 'I': AnswerChoice(rt.lineCount, 2); break;
-      case 'S': MarkWords(static_cast<int16_t>(rt.lineCount + 6)); break;
-      default: break;  // other letters are passed over, number and all
+      case 'Q':
+        AnswerChoice(rt.lineCount, 0);
+        break;
+      case 'q':
+        AnswerChoice(rt.lineCount, 1);
+        break;
+      case 'I':
+        AnswerChoice(rt.lineCount, 2);
+        break;
+      case 'S':
+        MarkWords(static_cast<int16_t>(rt.lineCount + 6));
+        break;
+      default:
+        break;  // other letters are passed over, number and all
     }
     if (Kbd().abortFlag) letter = '#';
     RestoreScreen();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kMaxReadingLines = 21;    // the text's box then reaches row 24
-constexpr int kMaxReadingWidth = 72;    // the frame then runs from column 0 to column 77
+constexpr int kMaxReadingLines = 21;  // the text's box then reaches row 24
+constexpr int kMaxReadingWidth = 72;  // the frame then runs from column 0 to column 77
 constexpr int kMaxSelectableWords = 1000;
 
 struct SelectableWord {

@@ -44,8 +44,8 @@ struct Page {
 
 std::string SyllableHint() {
   return std::string(14, ' ') + "~" + static_cast<char>(kArrowLeft) + " " +
-         static_cast<char>(kArrowRight) + std::string("~ - выбор слога"_866) + std::string(16, ' ') +
-         std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
+         static_cast<char>(kArrowRight) + std::string("~ - выбор слога"_866) +
+         std::string(16, ' ') + std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
 }
 
 // A signed decimal number in the 16-bit range, with an optional sign.
@@ -123,12 +123,15 @@ void ShufflePage(Page& page) {
   for (int i = 0; i < k; ++i) {
     const int a = 1 + platform::RandomInt(n);
     int b;
-    do b = 1 + platform::RandomInt(n); while (b == a);
+    do b = 1 + platform::RandomInt(n);
+    while (b == a);
     std::swap(page.lines[a - 1], page.lines[b - 1]);
   }
 }
 
-int Length(const SyllableLine& l) { return static_cast<int>(BlockText(l.text).size()); }
+int Length(const SyllableLine& l) {
+  return static_cast<int>(BlockText(l.text).size());
+}
 
 }  // namespace
 
@@ -200,8 +203,8 @@ void SyllableChoice() {
     const int tShift = sw > tw ? (sw - tw) / 2 : 0;
     const int innerRight = C + Wd;
 
-    OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1), static_cast<int16_t>(C + Wd + 2),
-            static_cast<int16_t>(R + H + 2), 4);
+    OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1),
+            static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 2), 4);
     DrawDivider(R + s, C - 1, C + Wd + 1, C - 2, C + Wd + 2);
     for (int j = 0; j < s; ++j) WriteAt(R + j, C + sShift, statement[j], kPanelAttr, innerRight);
     // Every page shows its own number over the one the statement was built with.
@@ -222,7 +225,8 @@ void SyllableChoice() {
       const int row = R + s + 1 + l.y;
       const int base = C + tShift + l.x - 1;
       auto paint = [&](int choice, uint8_t attr) {
-        PaintAttr(row, base + l.first[choice - 1], std::min(base + l.last[choice - 1], innerRight), attr);
+        PaintAttr(row, base + l.first[choice - 1], std::min(base + l.last[choice - 1], innerRight),
+                  attr);
       };
       int current = 1;
       kbd.giveUpLock = false;

@@ -24,8 +24,8 @@
 using namespace platform::literals;
 using exercise_screens::Cells;
 using exercise_screens::Expected;
-using exercise_screens::LoadScript;
 using exercise_screens::Lines;
+using exercise_screens::LoadScript;
 using exercise_screens::RestOfScript;
 using testing_support::CountKind;
 using testing_support::FreshRecordingMachine;
@@ -36,12 +36,15 @@ using testing_support::SoundEvent;
 
 namespace {
 
-const std::string kChoiceHint = std::string(14, ' ') + "~\x18 \x19" + std::string("~ - выбор ответа"_866) +
-                                std::string(15, ' ') + std::string("~Enter~ - ввод ответа"_866) +
-                                std::string(14, ' ');
-const std::string kEnterHint = std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');
+const std::string kChoiceHint = std::string(14, ' ') + "~\x18 \x19" +
+                                std::string("~ - выбор ответа"_866) + std::string(15, ' ') +
+                                std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
+const std::string kEnterHint =
+    std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');
 
-std::string S(std::string_view cp866) { return std::string(cp866); }
+std::string S(std::string_view cp866) {
+  return std::string(cp866);
+}
 
 // A machine with the background on the screen, the pupil's keys and the script;
 // the main loop's task texts for task 1.
@@ -135,8 +138,12 @@ TEST(AnswerChoice, BarWrapsAtBothEnds) {
     const char* keys;
     int chosenRow;  // the rows are 11, 12, 13
   } cases[] = {
-      {"Enter", 11},           {"Up\nEnter", 13},         {"Down\nDown\nDown\nEnter", 11},
-      {"Down\nDown\nEnter", 13}, {"Up\nUp\nEnter", 12},     {"Left\n\"x\"\nRight\nEnter", 11},
+      {"Enter", 11},
+      {"Up\nEnter", 13},
+      {"Down\nDown\nDown\nEnter", 11},
+      {"Down\nDown\nEnter", 13},
+      {"Up\nUp\nEnter", 12},
+      {"Left\n\"x\"\nRight\nEnter", 11},
       {"F10\nDown\nEnter", 12},
   };
   for (const Case& c : cases) {
@@ -239,17 +246,67 @@ TEST(AnswerChoice, LayoutFollowsTheWidestPartAndTheTop) {
   } cases[] = {
       // W = 34 from the name: C = 22; question width 6 < answer width 8: question
       // at C + (8 - 6) div 2 = 23, answers at C + 1; T = 2, R = 9.
-      {"short question and answers", "Incognito", {"Q", "$", "-abcd", "#"}, 0, 20, 8, 58, 9, 23, 12, 23},
+      {"short question and answers",
+       "Incognito",
+       {"Q", "$", "-abcd", "#"},
+       0,
+       20,
+       8,
+       58,
+       9,
+       23,
+       12,
+       23},
       // A name of 19 gives W = 44: C = 17.
-      {"long pupil name", "Abcdefghijklmnopqrs", {"Q", "$", "-abcd", "#"}, 0, 15, 8, 63, 9, 18, 12, 18},
+      {"long pupil name",
+       "Abcdefghijklmnopqrs",
+       {"Q", "$", "-abcd", "#"},
+       0,
+       15,
+       8,
+       63,
+       9,
+       18,
+       12,
+       18},
       // Answer width 50 + 3 = 53 against question width 1 + 3 + 4 + 1 = 9:
       // W = 53, C = 12, question at C + (53 - 9) div 2 = 34.
-      {"answers wider", "Incognito", {"abcd", "$", "-" + std::string(49, 'x'), "#"}, 0, 10, 8, 67, 9, 34, 12, 13},
+      {"answers wider",
+       "Incognito",
+       {"abcd", "$", "-" + std::string(49, 'x'), "#"},
+       0,
+       10,
+       8,
+       67,
+       9,
+       34,
+       12,
+       13},
       // Question width 1 + 3 + 50 + 1 = 55 against 8: W = 55, C = 11; answers at
       // C + (55 - 8) div 2 + 2 = 36.
-      {"question wider", "Incognito", {std::string(50, 'q'), "$", "-abcd", "#"}, 0, 9, 8, 68, 9, 11, 12, 36},
+      {"question wider",
+       "Incognito",
+       {std::string(50, 'q'), "$", "-abcd", "#"},
+       0,
+       9,
+       8,
+       68,
+       9,
+       11,
+       12,
+       36},
       // Below a reading text of 5 lines: R = 5 + 2 + (20 - 5 - 2) div 2 = 13.
-      {"below a reading text", "Incognito", {"Q", "$", "-abcd", "#"}, 5, 20, 12, 58, 13, 23, 16, 23},
+      {"below a reading text",
+       "Incognito",
+       {"Q", "$", "-abcd", "#"},
+       5,
+       20,
+       12,
+       58,
+       13,
+       23,
+       16,
+       23},
   };
   for (const Case& c : cases) {
     Recording rec;
@@ -279,7 +336,8 @@ TEST(AnswerChoice, BranchQuestion) {
     Recording rec;
     Start(rec, c.keys, body);
     AnswerChoice(0, 2);
-    EXPECT_EQ(rec.waits.size(), std::string(c.keys) == "Enter\n" ? 1u : 2u) << "no wait after the choice";
+    EXPECT_EQ(rec.waits.size(), std::string(c.keys) == "Enter\n" ? 1u : 2u)
+        << "no wait after the choice";
     EXPECT_EQ(Score().questionsGiven, 0) << c.keys;
     EXPECT_EQ(Score().questionsRight, 0) << c.keys;
     EXPECT_EQ(AtScriptEnd(), c.atEnd) << c.keys;
@@ -332,9 +390,9 @@ TEST(AnswerChoice, BodiesOutsideTheDataModel) {
   struct Case {
     const char* what;
     std::vector<std::string> body;
-    int bells;          // a refused body beeps once
-    int waits;          // key waits (0: not shown)
-    std::string rest;   // what is left of the script
+    int bells;         // a refused body beeps once
+    int waits;         // key waits (0: not shown)
+    std::string rest;  // what is left of the script
   };
   std::vector<std::string> many = {"Q", "$"};
   for (int i = 0; i < 26; ++i) many.push_back("-" + std::to_string(i));
@@ -374,7 +432,8 @@ TEST(AnswerChoice, BodiesOutsideTheDataModel) {
 // Lines wider than the screen are cut so that the box keeps to columns 0..78.
 TEST(AnswerChoice, WideBodiesAreCut) {
   Recording rec;
-  Start(rec, "Enter\nEnter\n", Lines({std::string(200, 'q'), "$", "-" + std::string(200, 'a'), "#"}));
+  Start(rec, "Enter\nEnter\n",
+        Lines({std::string(200, 'q'), "$", "-" + std::string(200, 'a'), "#"}));
   AnswerChoice(0, 1);
   const auto& w = rec.waits[0];
   EXPECT_EQ(w.Char(8, 0), 1);   // W = 74: C = 2, frame from column 0 ...

@@ -55,7 +55,8 @@ class ChoosingLesson : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     const std::vector<uint8_t> section = lessonc::MakeSection(lesson);
     std::ofstream(dir_ + "700.cod", std::ios::binary)
-        .write(reinterpret_cast<const char*>(section.data()), static_cast<std::streamsize>(section.size()));
+        .write(reinterpret_cast<const char*>(section.data()),
+               static_cast<std::streamsize>(section.size()));
     platform::SetProgramPath(dir_ + "tutor");
     LessonState& ls = Lesson();
     ls.classNumber = 7;
@@ -81,12 +82,20 @@ class ChoosingLesson : public ::testing::Test {
 };
 
 const std::string kBranchLesson = Lines({
-    "@H", std::string("Урок"_866),
-    "@q", "First?", "$", "-a", "+b", "#",
-    "@T", "A page of text", "#",
-    "@Q", "Second?", "$", "+only", "#",
-    "@I", "Go on?", "$", "+stop", "-more", "#",
-    "@q", "Third?", "$", "+x", "-y", "#",
+    "@H",      std::string("Урок"_866),
+    "@q",      "First?",
+    "$",       "-a",
+    "+b",      "#",
+    "@T",      "A page of text",
+    "#",       "@Q",
+    "Second?", "$",
+    "+only",   "#",
+    "@I",      "Go on?",
+    "$",       "+stop",
+    "-more",   "#",
+    "@q",      "Third?",
+    "$",       "+x",
+    "-y",      "#",
 });
 
 }  // namespace
@@ -100,9 +109,14 @@ TEST_F(ChoosingLesson, BranchQuestionClosesThePartSoFar) {
     int16_t given, right;  // the counters when the lesson is over
   } cases[] = {
       {"right branch choice ends the lesson",
-       {"Down", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter"}, 2, 2},
+       {"Down", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter"},
+       2,
+       2},
       {"wrong branch choice goes on",
-       {"Down", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Down", "Enter", "Enter", "Enter"}, 3, 3},
+       {"Down", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Down", "Enter", "Enter",
+        "Enter"},
+       3,
+       3},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(Keys(c.keys), kBranchLesson), -1) << c.what;
@@ -121,13 +135,35 @@ TEST_F(ChoosingLesson, BranchQuestionClosesThePartSoFar) {
 // counters before it, numbers run on through the block, O grades the lesson.
 TEST_F(ChoosingLesson, ReadingBlockThenSyllables) {
   const std::string lesson = Lines({
-      "@H", "Reading",
-      "@Q", "Before?", "$", "-a", "+b", "#",
-      "@R", "The [cat] sat on <the mat>.", "$",
-      "@S", "Mark the cat", "$", "cat", "#",
-      "@q", "Who sat?", "$", "+cat", "-dog", "#",
+      "@H",
+      "Reading",
+      "@Q",
+      "Before?",
+      "$",
+      "-a",
+      "+b",
+      "#",
+      "@R",
+      "The [cat] sat on <the mat>.",
+      "$",
+      "@S",
+      "Mark the cat",
+      "$",
+      "cat",
+      "#",
+      "@q",
+      "Who sat?",
+      "$",
+      "+cat",
+      "-dog",
+      "#",
       "#R",
-      "@O", "Pick", "$", "1 [a][b]", "2 [a][b]", "#",
+      "@O",
+      "Pick",
+      "$",
+      "1 [a][b]",
+      "2 [a][b]",
+      "#",
   });
   const std::vector<std::string> keys = {
       "Enter", "Enter",           // Q: wrong
@@ -149,7 +185,8 @@ TEST_F(ChoosingLesson, ReadingBlockThenSyllables) {
 
 // A give-up inside a syllable line: the row shows the give-up cells, no grading.
 TEST_F(ChoosingLesson, GiveUpInsideSyllableChoice) {
-  const std::string lesson = Lines({"@H", "Give up", "@O", "Pick", "$", "1 [a][b]", "1 [c][d]", "#", "@T", "x", "#"});
+  const std::string lesson =
+      Lines({"@H", "Give up", "@O", "Pick", "$", "1 [a][b]", "1 [c][d]", "#", "@T", "x", "#"});
   ASSERT_EQ(Run(Keys({"Enter", "Esc", "Enter"}), lesson), -1);
   EXPECT_EQ(rec_.waits.size(), 3u) << "no grading screen and no text page";
   ASSERT_EQ(Results().rows.size(), 1u);

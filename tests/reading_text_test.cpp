@@ -24,8 +24,8 @@
 using namespace platform::literals;
 using exercise_screens::Cells;
 using exercise_screens::Expected;
-using exercise_screens::LoadScript;
 using exercise_screens::Lines;
+using exercise_screens::LoadScript;
 using exercise_screens::RestOfScript;
 using testing_support::CountKind;
 using testing_support::FreshRecordingMachine;
@@ -36,14 +36,17 @@ using testing_support::WaitShot;
 
 namespace {
 
-const std::string kMarkHint = " ~\x1B \x1A" + std::string("~ - Выбор слова"_866) + std::string(6, ' ') +
-                              std::string("~Пробел~ - отметка/отмена слова"_866) + std::string(7, ' ') +
-                              std::string("~Enter~ - ввод ответа"_866) + " ";
-const std::string kEnterHint = std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');
+const std::string kMarkHint = " ~\x1B \x1A" + std::string("~ - Выбор слова"_866) +
+                              std::string(6, ' ') +
+                              std::string("~Пробел~ - отметка/отмена слова"_866) +
+                              std::string(7, ' ') + std::string("~Enter~ - ввод ответа"_866) + " ";
+const std::string kEnterHint =
+    std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');
 
 // Two text lines: words "cat" (row 3, columns 31..33), "dog" (row 4, 29..31) and
 // "cat" (row 4, 39..41); the passage "the mat" on row 3, columns 42..48.
-const std::vector<std::string> kText = {"The [cat] sat on <the mat>.", "A [dog] and a [cat] ran.", "$"};
+const std::vector<std::string> kText = {"The [cat] sat on <the mat>.", "A [dog] and a [cat] ran.",
+                                        "$"};
 const std::vector<std::string> kCatTask = {"@S", "Mark the cats", "$", "cat", "#"};
 
 std::vector<std::string> Block(std::vector<std::vector<std::string>> parts) {
@@ -58,7 +61,8 @@ std::string Keys(const std::vector<std::string>& bursts) {
   return s;
 }
 
-void Start(Recording& rec, const std::string& keys, const std::vector<std::string>& script, int16_t task = 2) {
+void Start(Recording& rec, const std::string& keys, const std::vector<std::string>& script,
+           int16_t task = 2) {
   FreshRecordingMachine(keys, rec);
   FillScreen();
   LoadScript(Lines(script));
@@ -81,8 +85,10 @@ Expected TextScreen(const Cells& background) {
 // the numbers, and the script left after the block's end line.
 TEST(ReadingText, BlockWithMarkingAndChoiceCellForCell) {
   Recording rec;
-  Start(rec, Keys({"Space", "Right", "Right", "Space", "Enter", "Enter", "Enter", "Enter"}),
-        Block({kText, kCatTask, {"@q", "Who sat?", "$", "+cat", "-dog", "#"}, {"text #R more", "@T"}}));
+  Start(
+      rec, Keys({"Space", "Right", "Right", "Space", "Enter", "Enter", "Enter", "Enter"}),
+      Block(
+          {kText, kCatTask, {"@q", "Who sat?", "$", "+cat", "-dog", "#"}, {"text #R more", "@T"}}));
   const Cells background = exercise_screens::ScreenNow();
   ReadingText();
   ASSERT_EQ(rec.waits.size(), 8u);
@@ -164,7 +170,8 @@ TEST(ReadingText, VerdictNeedsExactlyTheWantedWords) {
     const WaitShot& end = rec.waits.back();
     for (int col : {29, 31, 39}) {
       const int row = col == 31 ? 3 : 4;
-      const bool wrong = std::find(c.wrongCols.begin(), c.wrongCols.end(), col) != c.wrongCols.end();
+      const bool wrong =
+          std::find(c.wrongCols.begin(), c.wrongCols.end(), col) != c.wrongCols.end();
       EXPECT_EQ(end.Attr(row, col) == 0x25, wrong) << c.what << " " << col;
     }
   }
@@ -201,7 +208,8 @@ TEST(ReadingText, WordsAndPassageInTheShownLine) {
     EXPECT_EQ(rt.passageLast, c.passageLast) << c.line;
     // The shown line on screen, the passage in 23h.
     const int X = (80 - static_cast<int>(std::string(c.shown).size())) / 2 - 2;
-    EXPECT_EQ(testing_support::RowBytes(3, X + 1, static_cast<int>(std::string(c.shown).size())), c.shown);
+    EXPECT_EQ(testing_support::RowBytes(3, X + 1, static_cast<int>(std::string(c.shown).size())),
+              c.shown);
     EXPECT_EQ(platform::CellAttr(3, X + c.passageFirst) == 0x23, c.passageFirst > 0) << c.line;
   }
 }
@@ -209,7 +217,8 @@ TEST(ReadingText, WordsAndPassageInTheShownLine) {
 // Two words with the same text are both wanted; the last passage of the text wins.
 TEST(ReadingText, SameTextBothWantedAndLastPassageWins) {
   Recording rec;
-  Start(rec, Keys({"Enter", "Enter"}), {"<one> [w]", "<two> [w]", "$", "@S", "t", "$", "w", "#", "#R"});
+  Start(rec, Keys({"Enter", "Enter"}),
+        {"<one> [w]", "<two> [w]", "$", "@S", "t", "$", "w", "#", "#R"});
   ReadingText();
   const ReadingTextState& rt = Reading();
   EXPECT_EQ(rt.passageLine, 2);
@@ -223,7 +232,13 @@ TEST(ReadingText, TaskNumbersAndCounts) {
   const std::vector<std::string> q = {"@q", "Q?", "$", "+a", "-b", "#"};
   Recording rec;
   Start(rec, Keys({"Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Down", "Enter"}),
-        Block({kText, q, {"@X", "ignored body"}, q, kCatTask, {"@I", "Go?", "$", "+y", "-n", "#"}, {"#R"}}),
+        Block({kText,
+               q,
+               {"@X", "ignored body"},
+               q,
+               kCatTask,
+               {"@I", "Go?", "$", "+y", "-n", "#"},
+               {"#R"}}),
         7);
   ReadingText();
   // Tasks 8 (q), 9 (X), 10 (q), 11 (S), 12 (I), end marker 13.
@@ -240,7 +255,8 @@ TEST(ReadingText, TaskNumbersAndCounts) {
 // A right I choice moves the script to its end, which ends the block.
 TEST(ReadingText, RightBranchChoiceEndsTheBlock) {
   Recording rec;
-  Start(rec, Keys({"Enter"}), Block({kText, {"@I", "Stop?", "$", "+y", "-n", "#"}, kCatTask, {"#R", "@T"}}));
+  Start(rec, Keys({"Enter"}),
+        Block({kText, {"@I", "Stop?", "$", "+y", "-n", "#"}, kCatTask, {"#R", "@T"}}));
   ReadingText();
   EXPECT_EQ(rec.waits.size(), 1u);
   EXPECT_TRUE(AtScriptEnd());
@@ -266,7 +282,7 @@ TEST(ReadingText, GiveUpEndsTheBlock) {
     EXPECT_EQ(rec.waits.size(), 2u) << "no end box";
     EXPECT_EQ(Score().taskNumber, 3);
     const Expected plain = TextScreen(background);
-  EXPECT_SCREEN(plain.cells(), exercise_screens::ScreenNow());
+    EXPECT_SCREEN(plain.cells(), exercise_screens::ScreenNow());
   }
 }
 
@@ -354,8 +370,7 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
       {"S taller than the screen",
        Block({{"[a]", "$", "@S"}, std::vector<std::string>(20, "line"), {"$", "#", "#R"}}), 4},
       {"Q taller than the space below the text",
-       Block({kText, {"@q"}, std::vector<std::string>(15, "line"), {"$", "+a", "#"}, {"#R"}}),
-       4},
+       Block({kText, {"@q"}, std::vector<std::string>(15, "line"), {"$", "+a", "#"}, {"#R"}}), 4},
   };
   for (const Refused& r : refused) {
     Recording rec;

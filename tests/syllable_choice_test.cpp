@@ -23,8 +23,8 @@
 using namespace platform::literals;
 using exercise_screens::Cells;
 using exercise_screens::Expected;
-using exercise_screens::LoadScript;
 using exercise_screens::Lines;
+using exercise_screens::LoadScript;
 using exercise_screens::RestOfScript;
 using testing_support::CountKind;
 using testing_support::FreshRecordingMachine;
@@ -35,7 +35,8 @@ using testing_support::WaitShot;
 namespace {
 
 const std::string kHint = std::string(14, ' ') + "~\x1B \x1A" + std::string("~ - выбор слога"_866) +
-                          std::string(16, ' ') + std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
+                          std::string(16, ' ') + std::string("~Enter~ - ввод ответа"_866) +
+                          std::string(14, ' ');
 const std::string kPrompt(" Нажмите <Enter> "_866);
 
 // The order of the page's lines after the shuffle, replaying the draws the
@@ -49,7 +50,8 @@ std::vector<int> ShuffledOrder(uint64_t seed, int n) {
   for (int i = 0; i < k; ++i) {
     const int a = 1 + platform::RandomInt(n);
     int b;
-    do b = 1 + platform::RandomInt(n); while (b == a);
+    do b = 1 + platform::RandomInt(n);
+    while (b == a);
     std::swap(order[static_cast<size_t>(a - 1)], order[static_cast<size_t>(b - 1)]);
   }
   return order;
@@ -87,8 +89,8 @@ std::string Repeat(const std::string& burst, int n) {
   return s;
 }
 
-const std::vector<std::string> kThreeLines = {"Pick one", "$", "1 [ab]c[de]", "2 x[y]z[w]", "3 [p][q][r]", "#",
-                                              "@T"};
+const std::vector<std::string> kThreeLines = {"Pick one",    "$", "1 [ab]c[de]", "2 x[y]z[w]",
+                                              "3 [p][q][r]", "#", "@T"};
 
 }  // namespace
 
@@ -96,8 +98,8 @@ const std::vector<std::string> kThreeLines = {"Pick one", "$", "1 [ab]c[de]", "2
 // the end box, cell for cell.
 TEST(SyllableChoice, ScreensOfOnePageCellForCell) {
   Recording rec;
-  Start(rec, Keys({"Right", "Enter", "Left", "Enter", "Left", "Enter", "Enter"}), Lines(kThreeLines),
-        SeedKeepingOrder(3));
+  Start(rec, Keys({"Right", "Enter", "Left", "Enter", "Left", "Enter", "Enter"}),
+        Lines(kThreeLines), SeedKeepingOrder(3));
   const Cells background = exercise_screens::ScreenNow();
   SyllableChoice();
   ASSERT_EQ(rec.waits.size(), 7u);
@@ -161,14 +163,18 @@ TEST(SyllableChoice, ShuffledLinesAreAskedInScreenOrder) {
     Recording rec;
     Start(rec, Repeat("Enter", 4), Lines(kThreeLines), seed);
     SyllableChoice();
-    const int leftWidth = static_cast<int>(std::max(texts[order[0]].size(), texts[order[1]].size()));
+    const int leftWidth =
+        static_cast<int>(std::max(texts[order[0]].size(), texts[order[1]].size()));
     const int tw = std::max(12, static_cast<int>(texts[order[2]].size()) + leftWidth + 8);
     const int C = (80 - tw) / 2 - 1;
     const int tShift = tw < 12 ? (12 - tw) / 2 : 0;
     const WaitShot& w = rec.waits[0];
-    EXPECT_EQ(w.Bytes(11, C + tShift, 5).substr(0, texts[order[0]].size()), texts[order[0]]) << seed;
-    EXPECT_EQ(w.Bytes(12, C + tShift, 5).substr(0, texts[order[1]].size()), texts[order[1]]) << seed;
-    EXPECT_EQ(w.Bytes(11, C + tShift + leftWidth + 8, 5).substr(0, texts[order[2]].size()), texts[order[2]])
+    EXPECT_EQ(w.Bytes(11, C + tShift, 5).substr(0, texts[order[0]].size()), texts[order[0]])
+        << seed;
+    EXPECT_EQ(w.Bytes(12, C + tShift, 5).substr(0, texts[order[1]].size()), texts[order[1]])
+        << seed;
+    EXPECT_EQ(w.Bytes(11, C + tShift + leftWidth + 8, 5).substr(0, texts[order[2]].size()),
+              texts[order[2]])
         << seed;
     // Enter takes choice 1 everywhere: only the line whose right number is 1 is right.
     EXPECT_EQ(Score().questionsGiven, 3) << seed;
@@ -205,7 +211,8 @@ TEST(SyllableChoice, HighlightMovesAndWraps) {
     // the line is row 12 from column 37.
     const WaitShot& end = rec.waits.back();
     for (int p = 1; p <= 3; ++p)
-      EXPECT_EQ(end.Attr(12, 36 + p), p == c.chosen ? (p == 2 ? 0x23 : 0x25) : 0x20) << c.chosen << " " << p;
+      EXPECT_EQ(end.Attr(12, 36 + p), p == c.chosen ? (p == 2 ? 0x23 : 0x25) : 0x20)
+          << c.chosen << " " << p;
     EXPECT_EQ(Score().questionsRight, c.chosen == 2 ? 1 : 0);
   }
 }
@@ -218,12 +225,9 @@ TEST(SyllableChoice, NumbersAndChoicesOutsideTheLine) {
     int right;  // questionsRight
     int bells;
   } cases[] = {
-      {"0 [a][b]", {"Enter"}, 0, 0},
-      {"3 [a][b]", {"Right", "Right", "Enter"}, 0, 0},
-      {"x [a][b]", {"Enter"}, 0, 1},
-      {"-1 [a][b]", {"Enter"}, 0, 0},
-      {"99999 [a][b]", {"Enter"}, 0, 1},
-      {"+2 [a][b]", {"Right", "Enter"}, 1, 0},
+      {"0 [a][b]", {"Enter"}, 0, 0},           {"3 [a][b]", {"Right", "Right", "Enter"}, 0, 0},
+      {"x [a][b]", {"Enter"}, 0, 1},           {"-1 [a][b]", {"Enter"}, 0, 0},
+      {"99999 [a][b]", {"Enter"}, 0, 1},       {"+2 [a][b]", {"Right", "Enter"}, 1, 0},
       {"2 a[]b[c]", {"Right", "Enter"}, 1, 0},
   };
   for (const Case& c : cases) {
@@ -252,7 +256,8 @@ TEST(SyllableChoice, EmptyBracketsHighlightNothing) {
 // each with its own number.
 TEST(SyllableChoice, LongListsArePaged) {
   std::vector<std::string> body = {"Pick", "$"};
-  for (int i = 0; i < 30; ++i) body.push_back("1 [" + std::string(1, static_cast<char>('a' + i % 26)) + "]");
+  for (int i = 0; i < 30; ++i)
+    body.push_back("1 [" + std::string(1, static_cast<char>('a' + i % 26)) + "]");
   body.push_back("#");
   Recording rec;
   Start(rec, Repeat("Enter", 23 + 1 + 7 + 1), Lines(body), 1, 4);
@@ -330,20 +335,59 @@ TEST(SyllableChoice, BodiesOutsideTheDataModel) {
   } cases[] = {
       {"no body at all", {}, "", 0, 0, 1, 0},
       {"statement only", {"Pick", "more"}, "", 0, 0, 1, 0},
-      {"a line without choices is not asked", {"Pick", "$", "1 plain", "1 [a]", "#"}, Keys({"Enter", "Enter"}),
-       1, 1, 0, 2},
-      {"a line without a number", {"Pick", "$", "[a][b]", "#"}, Keys({"Enter", "Enter"}), 1, 0, 1, 2},
+      {"a line without choices is not asked",
+       {"Pick", "$", "1 plain", "1 [a]", "#"},
+       Keys({"Enter", "Enter"}),
+       1,
+       1,
+       0,
+       2},
+      {"a line without a number",
+       {"Pick", "$", "[a][b]", "#"},
+       Keys({"Enter", "Enter"}),
+       1,
+       0,
+       1,
+       2},
       {"the script ends after a full page",
-       {"P", "$", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]",
-        "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]",
-        "1 [a]", "1 [a]"},
-       Repeat("Enter", 24), 23, 23, 0, 24},
-      {"the script ends without #", {"Pick", "$", "1 [a]", "1 [b]"}, Repeat("Enter", 3), 2, 2, 0, 3},
+       {"P",     "$",     "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]",
+        "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]",
+        "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]", "1 [a]"},
+       Repeat("Enter", 24),
+       23,
+       23,
+       0,
+       24},
+      {"the script ends without #",
+       {"Pick", "$", "1 [a]", "1 [b]"},
+       Repeat("Enter", 3),
+       2,
+       2,
+       0,
+       3},
       // Right from choice 40 wraps to 1: the 41st is shown but cannot be taken.
-      {"41 choices", {"Pick", "$", "41 " + fortyOne, "#"}, Keys({"Left", "Enter", "Enter"}), 1, 0, 0, 3},
-      {"40th choice", {"Pick", "$", "40 " + fortyOne, "#"}, Keys({"Left", "Enter", "Enter"}), 1, 1, 0, 3},
+      {"41 choices",
+       {"Pick", "$", "41 " + fortyOne, "#"},
+       Keys({"Left", "Enter", "Enter"}),
+       1,
+       0,
+       0,
+       3},
+      {"40th choice",
+       {"Pick", "$", "40 " + fortyOne, "#"},
+       Keys({"Left", "Enter", "Enter"}),
+       1,
+       1,
+       0,
+       3},
       // A `[` without `]` runs to the end of the line.
-      {"unclosed bracket", {"Pick", "$", "2 [a] [bc", "#"}, Keys({"Right", "Enter", "Enter"}), 1, 1, 0, 3},
+      {"unclosed bracket",
+       {"Pick", "$", "2 [a] [bc", "#"},
+       Keys({"Right", "Enter", "Enter"}),
+       1,
+       1,
+       0,
+       3},
   };
   for (const Case& c : cases) {
     Recording rec;
@@ -373,7 +417,8 @@ TEST(SyllableChoice, UnclosedBracketHighlightsToTheEnd) {
 TEST(SyllableChoice, TallStatementsAndWideLinesAreClipped) {
   {
     Recording rec;
-    Start(rec, Keys({"Enter", "Enter"}), Lines({"s1", "s2", "s3", "s4", "s5", "s6", "s7", "$", "1 [a]", "#"}), 1);
+    Start(rec, Keys({"Enter", "Enter"}),
+          Lines({"s1", "s2", "s3", "s4", "s5", "s6", "s7", "$", "1 [a]", "#"}), 1);
     SyllableChoice();
     // s = 5, H = 6, R = 7; the panel rows 7..11, the divider row 12.
     const WaitShot& w = rec.waits[0];
@@ -386,7 +431,9 @@ TEST(SyllableChoice, TallStatementsAndWideLinesAreClipped) {
   {
     Recording rec;
     Start(rec, Keys({"Enter", "Enter", "Enter"}),
-          Lines({"Pick", "$", "1 [" + std::string(60, 'a') + "]", "1 [" + std::string(60, 'b') + "]", "#"}), 1);
+          Lines({"Pick", "$", "1 [" + std::string(60, 'a') + "]",
+                 "1 [" + std::string(60, 'b') + "]", "#"}),
+          1);
     SyllableChoice();
     // Wd = 74: C = 2, the frame from column 0 to column 78; the right line cut at 76.
     const WaitShot& w = rec.waits[0];

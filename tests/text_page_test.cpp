@@ -19,8 +19,8 @@
 using namespace platform::literals;
 using exercise_screens::Cells;
 using exercise_screens::Expected;
-using exercise_screens::LoadScript;
 using exercise_screens::Lines;
+using exercise_screens::LoadScript;
 using exercise_screens::RestOfScript;
 using testing_support::CountKind;
 using testing_support::FreshRecordingMachine;
@@ -71,11 +71,11 @@ TEST(ShowTextPage, PromptPlace) {
     int width;
     int promptCol;
   } cases[] = {
-      {17, (80 - 17) / 2 - 1},      // no blanks before it
+      {17, (80 - 17) / 2 - 1},  // no blanks before it
       {18, (80 - 18) / 2 - 1},
       {19, (80 - 19) / 2 - 1 + 1},  // one blank
       {30, (80 - 30) / 2 - 1 + 6},
-      {5, (80 - 17) / 2 - 1},       // a narrow page is laid out as wide as the prompt
+      {5, (80 - 17) / 2 - 1},  // a narrow page is laid out as wide as the prompt
   };
   for (const Case& c : cases) {
     Recording rec;

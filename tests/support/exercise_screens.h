@@ -46,7 +46,9 @@ inline std::string RestOfScript() {
 
 using Cells = std::vector<uint8_t>;
 
-inline Cells ScreenNow() { return {platform::TextMemory(), platform::TextMemory() + platform::kTextBytes}; }
+inline Cells ScreenNow() {
+  return {platform::TextMemory(), platform::TextMemory() + platform::kTextBytes};
+}
 
 // An expected screen, drawn on a copy of a starting screen. Boxes come from the
 // toolkit (tested on its own); everything else is put cell by cell.
@@ -100,12 +102,12 @@ inline std::string FirstDifference(const Cells& expected, const Cells& actual) {
   return {};
 }
 
-#define EXPECT_SCREEN(expected, actual)                                                          \
-  do {                                                                                           \
-    const auto& e_ = (expected);                                                                 \
-    const auto& a_ = (actual);                                                                   \
-    const std::string d_ = exercise_screens::FirstDifference(e_, a_);                            \
-    EXPECT_EQ(d_, "") << testing_support::SideBySide(e_.data(), a_.data());                      \
+#define EXPECT_SCREEN(expected, actual)                                     \
+  do {                                                                      \
+    const auto& e_ = (expected);                                            \
+    const auto& a_ = (actual);                                              \
+    const std::string d_ = exercise_screens::FirstDifference(e_, a_);       \
+    EXPECT_EQ(d_, "") << testing_support::SideBySide(e_.data(), a_.data()); \
   } while (0)
 
 }  // namespace exercise_screens
