@@ -226,15 +226,17 @@ void LetterEntry(int16_t& joinsCounter) {
           answer = ReadSignKey(t.substr(k) + "  ");
         }
         if (Kbd().abortFlag) {
-              platform::HeapRelease(mark);
+          platform::HeapRelease(mark);
           RestoreScreen();
           return;
         }
         const bool right = answer == pg.answers[place];
         std::string shown = answer;
         if (right) {
-          if (join) ++Score().joinsRight;
-          else ++Score().lettersRight;
+          if (join)
+            ++Score().joinsRight;
+          else
+            ++Score().lettersRight;
         } else if (shown.empty()) {
           shown = std::string(1, kEmptyWrong);
         } else if (shown == " ") {

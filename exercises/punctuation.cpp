@@ -40,8 +40,8 @@ struct Place {
 struct Text {
   LineBlock lines[kMaxLines];
   char kind[kMaxLines] = {};
-  int n = 0;          // lines held
-  int allLines = 0;   // lines of the body, also past the capacity
+  int n = 0;         // lines held
+  int allLines = 0;  // lines of the body, also past the capacity
   Place places[kMaxPlaces];
   int placeCount = 0;  // places held
   int allPlaces = 0;
@@ -49,7 +49,9 @@ struct Text {
   bool tooLong = false;  // a line that, with the room for its answers, no block holds
 };
 
-bool IsSign(char c) { return c != 0 && std::strchr("!\"(),-.:;?_", c) != nullptr; }
+bool IsSign(char c) {
+  return c != 0 && std::strchr("!\"(),-.:;?_", c) != nullptr;
+}
 
 void ReadText(Text& tx) {
   if (AtScriptEnd()) return;
@@ -102,8 +104,10 @@ void ReadText(Text& tx) {
 std::string ComparisonForm(const std::string& answer, PlaceKind kind) {
   std::string c = answer;
   if (kind == PlaceKind::Join) {
-    if (c == " ") c = "|";
-    else if (c == "-") c = "~";
+    if (c == " ")
+      c = "|";
+    else if (c == "-")
+      c = "~";
   } else if (kind == PlaceKind::Sign) {
     std::replace(c.begin(), c.end(), ' ', '_');
   }
@@ -113,9 +117,12 @@ std::string ComparisonForm(const std::string& answer, PlaceKind kind) {
 // The answer as a wrong one is shown: nothing and blanks get a visible glyph.
 std::string WrongForm(const std::string& answer, PlaceKind kind) {
   std::string s = answer;
-  if (kind == PlaceKind::Letter && s.empty()) s = std::string(1, kEmptyWrong);
-  else if (kind == PlaceKind::Join && s == " ") s = std::string(1, kBlankWrong);
-  else if (kind == PlaceKind::Sign) std::replace(s.begin(), s.end(), ' ', kBlankWrong);
+  if (kind == PlaceKind::Letter && s.empty())
+    s = std::string(1, kEmptyWrong);
+  else if (kind == PlaceKind::Join && s == " ")
+    s = std::string(1, kBlankWrong);
+  else if (kind == PlaceKind::Sign)
+    std::replace(s.begin(), s.end(), ' ', kBlankWrong);
   return s;
 }
 
@@ -164,13 +171,17 @@ Outcome RunAttempt() {
     }
     const size_t k = t.find_first_of(std::string{kGapMark1, kSignMark, kJoinMark}, from);
     if (k == std::string::npos) continue;
-    const PlaceKind kind =
-        t[k] == kGapMark1 ? PlaceKind::Letter : (t[k] == kSignMark ? PlaceKind::Sign : PlaceKind::Join);
+    const PlaceKind kind = t[k] == kGapMark1
+                               ? PlaceKind::Letter
+                               : (t[k] == kSignMark ? PlaceKind::Sign : PlaceKind::Join);
     const int col = C + static_cast<int>(k);
 
-    if (kind == PlaceKind::Letter) ShowLetterHelp();
-    else if (kind == PlaceKind::Sign) ShowSignHelp();
-    else ShowPunctuationJoinHelp();
+    if (kind == PlaceKind::Letter)
+      ShowLetterHelp();
+    else if (kind == PlaceKind::Sign)
+      ShowSignHelp();
+    else
+      ShowPunctuationJoinHelp();
 
     size_t markLen = 2;
     if (kind == PlaceKind::Letter) {
@@ -191,9 +202,12 @@ Outcome RunAttempt() {
     BlockSet(block, t);
     const std::string trailer = t.substr(k) + "  ";
     std::string answer;
-    if (kind == PlaceKind::Letter) answer = EditLetters(2, trailer);
-    else if (kind == PlaceKind::Sign) answer = EditSigns(static_cast<uint16_t>(pl.answer.size()), trailer);
-    else answer = ReadSignKey(trailer);
+    if (kind == PlaceKind::Letter)
+      answer = EditLetters(2, trailer);
+    else if (kind == PlaceKind::Sign)
+      answer = EditSigns(static_cast<uint16_t>(pl.answer.size()), trailer);
+    else
+      answer = ReadSignKey(trailer);
 
     if (Kbd().abortFlag) {
       platform::HeapRelease(mark);
@@ -211,8 +225,10 @@ Outcome RunAttempt() {
     if (kind == PlaceKind::Sign && answer.empty()) answer = " ";
     const bool isRight = ComparisonForm(answer, kind) == pl.answer;
     std::string shown = answer;
-    if (isRight) ++right;
-    else shown = WrongForm(answer, kind);
+    if (isRight)
+      ++right;
+    else
+      shown = WrongForm(answer, kind);
 
     WriteAt(row, col, isRight ? kAttrRight : kAttrWrong, shown);
     platform::TextAttr(kAttrBox);
@@ -224,14 +240,18 @@ Outcome RunAttempt() {
 
   // The final layout: the rows change in place, so the answers keep their colours.
   int maxLen = 0;
-  for (int i = 0; i < tx.n; ++i) maxLen = std::max(maxLen, static_cast<int>(BlockText(tx.lines[i]).size()));
+  for (int i = 0; i < tx.n; ++i)
+    maxLen = std::max(maxLen, static_cast<int>(BlockText(tx.lines[i]).size()));
   const std::string indent(static_cast<size_t>(std::max(0, (tw - maxLen) / 2)), ' ');
   for (int i = 0; i < tx.n; ++i) {
     const std::string t = BlockText(tx.lines[i]);
     std::string laid;
-    if (tx.kind[i] == '*') laid = t;
-    else if (tx.kind[i] == '=') laid = CenterLine(t, maxLen);
-    else laid = JustifyLine(t, maxLen);
+    if (tx.kind[i] == '*')
+      laid = t;
+    else if (tx.kind[i] == '=')
+      laid = CenterLine(t, maxLen);
+    else
+      laid = JustifyLine(t, maxLen);
     MorphLine(static_cast<int16_t>(C), static_cast<int16_t>(R + s + 2 + i), indent + laid);
   }
 

@@ -176,8 +176,8 @@ std::string LetterHelpRow24() {
 }
 
 std::string LetterEntryJoinHelp() {
-  return Cat({Blanks(7), "~Пробел~ \x15 раздельно"_866, Blanks(7), "~ - ~\x15 дефис"_866,
-              Blanks(8), "~/~ \x15 слитно (или ~Enter~)"_866, Blanks(8)});
+  return Cat({Blanks(7), "~Пробел~ \x15 раздельно"_866, Blanks(7), "~ - ~\x15 дефис"_866, Blanks(8),
+              "~/~ \x15 слитно (или ~Enter~)"_866, Blanks(8)});
 }
 
 std::string PunctuationJoinHelp() {

@@ -10,20 +10,20 @@
 namespace typing {
 
 // Glyphs kept inside the line texts.
-constexpr char kGapMark1 = 0x0E, kGapMark2 = 0x0F;  // a letter gap, two cells
-constexpr char kJoinMark = 0x17;                     // a join place
-constexpr char kSignMark = static_cast<char>(0xFE);  // a sign place (drawn blank)
-constexpr char kHighlight = 0x10;                    // the place being asked (punctuation)
-constexpr char kEmptyWrong = 0x14;                   // a wrong empty letter answer
+constexpr char kGapMark1 = 0x0E, kGapMark2 = 0x0F;     // a letter gap, two cells
+constexpr char kJoinMark = 0x17;                       // a join place
+constexpr char kSignMark = static_cast<char>(0xFE);    // a sign place (drawn blank)
+constexpr char kHighlight = 0x10;                      // the place being asked (punctuation)
+constexpr char kEmptyWrong = 0x14;                     // a wrong empty letter answer
 constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank
 
 constexpr uint8_t kAttrBox = 0x20, kAttrRight = 0x23, kAttrWrong = 0x25, kAttrPanel = 0x67,
                   kAttrAsked = 0xA3, kAttrPrompt = 0x43;
 
 struct Statement {
-  std::string text;    // shown lines joined by LF CR, at most 255 characters
-  int16_t lines = 0;   // every statement line, shown or not
-  int16_t width = 0;   // the longest shown line
+  std::string text;   // shown lines joined by LF CR, at most 255 characters
+  int16_t lines = 0;  // every statement line, shown or not
+  int16_t width = 0;  // the longest shown line
 };
 
 // Reads the lines up to the `$` line (or the end of the script).

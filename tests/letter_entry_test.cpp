@@ -55,13 +55,12 @@ TEST_F(OneLine, BoxAndStatementPanel) {
   EXPECT_EQ(Ch(s, R + 4, C + Wd + 2), 0x04);
   // Statement row: the panel in 67h with the statement centred over the text,
   // its shadow right of it.
-  EXPECT_EQ(Chars(s, R, C - 1, Wd + 3), " " + std::string(3, ' ') + Cp("1. Вставьте букву.") +
-                                            std::string(3, ' ') + " \xDC");
+  EXPECT_EQ(Chars(s, R, C - 1, Wd + 3),
+            " " + std::string(3, ' ') + Cp("1. Вставьте букву.") + std::string(3, ' ') + " \xDC");
   EXPECT_EQ(Attrs(s, R, C - 1, Wd + 2), AttrRuns({{0x67, Wd + 2}}));
   EXPECT_EQ(At(s, R, C + Wd + 1), 0x20);
   // The divider under the panel with the panel's shadow on it.
-  EXPECT_EQ(Chars(s, R + 1, C - 3, Wd + 6),
-            "\x0A\x0B\x0B" + std::string(Wd + 2, '\x11') + "\x0C");
+  EXPECT_EQ(Chars(s, R + 1, C - 3, Wd + 6), "\x0A\x0B\x0B" + std::string(Wd + 2, '\x11') + "\x0C");
   EXPECT_EQ(Chars(s, R + 2, C - 2, Wd + 4), std::string(Wd + 4, ' '));
 }
 
@@ -69,7 +68,8 @@ TEST_F(OneLine, JoinPlaceAskedWithItsHelp) {
   const Cells& s = fe_->screens[0];
   // The line from column C with its G blanks; the join mark blinks at the place
   // (column C+5) while ReadSignKey waits.
-  EXPECT_EQ(Chars(s, textRow, C, 21), Cp("   по") + kJoin + Cp("дороге м") + kGap + Cp("л") + kGap + Cp("ко"));
+  EXPECT_EQ(Chars(s, textRow, C, 21),
+            Cp("   по") + kJoin + Cp("дороге м") + kGap + Cp("л") + kGap + Cp("ко"));
   EXPECT_EQ(At(s, textRow, C + 5), 0xA3);
   EXPECT_EQ(At(s, textRow, C + 6), 0x20);
   EXPECT_EQ(Chars(s, 23, 0, 80), std::string(80, '\xDB'));
@@ -84,7 +84,8 @@ TEST_F(OneLine, LetterGapAskedWithItsHelp) {
   EXPECT_EQ(Ch(s, textRow, C + 5), ' ');
   EXPECT_EQ(At(s, textRow, C + 5), 0x23);
   // The gap mark in A3h at column C+14, the rest of the line after it.
-  EXPECT_EQ(Chars(s, textRow, C, 22), Cp("   по ") + Cp("дороге м") + kGap + Cp("л") + kGap + Cp("ко") + " ");
+  EXPECT_EQ(Chars(s, textRow, C, 22),
+            Cp("   по ") + Cp("дороге м") + kGap + Cp("л") + kGap + Cp("ко") + " ");
   EXPECT_EQ(Attrs(s, textRow, C + 14, 4), AttrRuns({{0xA3, 2}, {0x20, 2}}));
   EXPECT_EQ(Chars(s, 23, 0, 80), HintChars(typing::LetterHelpRow23()));
   EXPECT_EQ(Chars(s, 24, 0, 80), HintChars(typing::LetterHelpRow24()));
@@ -98,8 +99,9 @@ TEST_F(OneLine, AnswersColouredAndEndBox) {
   const Cells& s = fe_->screens[5];
   // Right О in 23h, wrong А in 25h; the text closed up after each answer.
   EXPECT_EQ(Chars(s, textRow, C, 22), Cp("   по дороге мОлАко") + "   ");
-  EXPECT_EQ(Attrs(s, textRow, C, 22),
-            AttrRuns({{0x20, 5}, {0x23, 1}, {0x20, 8}, {0x23, 1}, {0x20, 1}, {0x25, 1}, {0x20, 5}}));
+  EXPECT_EQ(
+      Attrs(s, textRow, C, 22),
+      AttrRuns({{0x20, 5}, {0x23, 1}, {0x20, 8}, {0x23, 1}, {0x20, 1}, {0x25, 1}, {0x20, 5}}));
   // The end box hangs from the bottom edge of the exercise box (row R+H+3).
   const int top = R + 1 + 3;
   EXPECT_EQ(Chars(s, top, C - 3, Wd + 6), "\x0A" + std::string(Wd + 4, '\x0B') + "\x0C");
@@ -125,15 +127,17 @@ TEST_F(OneLine, CountersScreenAndScript) {
 
 struct AnswerCase {
   const char* name;
-  const char* place;   // how the place is written
-  const char* keys;    // the answer keys, then Enter at the end box
-  std::string shown;   // the shown answer (CP866)
+  const char* place;  // how the place is written
+  const char* keys;   // the answer keys, then Enter at the end box
+  std::string shown;  // the shown answer (CP866)
   uint8_t attr;
-  int given, right;    // letters for a gap, joins for a join place
+  int given, right;  // letters for a gap, joins for a join place
   bool join;
 };
 
-void PrintTo(const AnswerCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const AnswerCase& k, std::ostream* os) {
+  *os << k.name;
+}
 
 class Answers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -150,7 +154,8 @@ TEST_P(Answers, ShownAndCounted) {
   const int row = (24 - 1) / 2 - 2 + 3;
   const int n = static_cast<int>(k.shown.size());
   EXPECT_EQ(Chars(s, row, c, 5 + n + 2), "   ab" + k.shown + "cd");
-  EXPECT_EQ(Attrs(s, row, c + 5, n), std::string(static_cast<size_t>(n), static_cast<char>(k.attr)));
+  EXPECT_EQ(Attrs(s, row, c + 5, n),
+            std::string(static_cast<size_t>(n), static_cast<char>(k.attr)));
   EXPECT_EQ(k.join ? Score().joinsGiven : Score().lettersGiven, k.given);
   EXPECT_EQ(k.join ? Score().joinsRight : Score().lettersRight, k.right);
 }
@@ -160,12 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"rightLetters", "<ОЕ>", "\"ОЕ\" Enter\nEnter\n", Cp("ОЕ"), 0x23, 1, 1, false},
         // Small letters typed with the capital plane still give capitals.
-        AnswerCase{"smallKeysGiveCapitals", "<ОЕ>", "\"ое\" Enter\nEnter\n", Cp("ОЕ"), 0x23, 1, 1, false},
+        AnswerCase{"smallKeysGiveCapitals", "<ОЕ>", "\"ое\" Enter\nEnter\n", Cp("ОЕ"), 0x23, 1, 1,
+                   false},
         AnswerCase{"wrongLetter", "<О>", "\"Е\" Enter\nEnter\n", Cp("Е"), 0x25, 1, 0, false},
         AnswerCase{"wrongEmpty", "<О>", "Enter\nEnter\n", "\x14", 0x25, 1, 0, false},
         AnswerCase{"emptyRight", "<>", "Enter\nEnter\n", "", 0x23, 1, 1, false},
         // Four letters keep three; the fourth key chirps.
-        AnswerCase{"fourLettersKeepThree", "<АБВГ>", "\"АБВГ\" Enter\nEnter\n", Cp("АБВ"), 0x23, 1, 1, false},
+        AnswerCase{"fourLettersKeepThree", "<АБВГ>", "\"АБВГ\" Enter\nEnter\n", Cp("АБВ"), 0x23, 1,
+                   1, false},
         AnswerCase{"joinedBySlash", "</>", "\"/\"\nEnter\n", "/", 0x23, 1, 1, true},
         AnswerCase{"joinedByEnter", "</>", "Enter\nEnter\n", "/", 0x23, 1, 1, true},
         AnswerCase{"hyphen", "<~>", "\"-\"\nEnter\n", "-", 0x23, 1, 1, true},
@@ -193,8 +200,8 @@ std::vector<int> ShuffledOrder(int n, uint64_t seed) {
 
 TEST(LetterEntryLayout, SevenLinesInTwoColumnsAfterTheShuffle) {
   // Lines of different lengths, one place each, so that the columns can be told apart.
-  const std::vector<std::string> text = {"а<Б>", "аа<Б>", "ааа<Б>", "аааа<Б>", "ааааа<Б>", "аааааа<Б>",
-                                         "ааааааа<Б>"};
+  const std::vector<std::string> text = {"а<Б>",     "аа<Б>",     "ааа<Б>",    "аааа<Б>",
+                                         "ааааа<Б>", "аааааа<Б>", "ааааааа<Б>"};
   std::vector<std::string> body = {"Вставьте букву, которой не хватает.", "$"};
   body.insert(body.end(), text.begin(), text.end());
   body.push_back("#");
@@ -251,7 +258,8 @@ TEST(LetterEntryPages, ThirtyLinesMakeTwoNumberedPages) {
   // Page 2: 7 lines in 4 rows, Wd = 18, R = 8; the number over the prefix is 5.
   const Cells& p2 = fe.screens[24];
   EXPECT_EQ(Chars(p2, 8, 30, 18), Cp("5. Вставьте букву."));
-  EXPECT_EQ(Chars(p2, 11, 30, 18), "   " + Cp("с") + kGap + Cp("д") + "    " + Cp("с") + kGap + Cp("д") + "   ");
+  EXPECT_EQ(Chars(p2, 11, 30, 18),
+            "   " + Cp("с") + kGap + Cp("д") + "    " + Cp("с") + kGap + Cp("д") + "   ");
   EXPECT_EQ(At(p2, 11, 34), 0xA3);
   EXPECT_EQ(Chars(p2, 14, 30, 18), "   " + Cp("с") + kGap + Cp("д") + std::string(11, ' '));
   EXPECT_EQ(Score().lettersGiven, 30);

@@ -1,11 +1,12 @@
 // The final layout of a punctuation text: justifying, centring, and turning a
 // shown row into its new layout with the colours kept.
+#include "exercises/line_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "exercises/line_layout.h"
 #include "exercises/typing_common.h"
 #include "platform/textmode.h"
 #include "tests/support/test_support.h"
@@ -27,21 +28,20 @@ TEST_P(Justify, WidensRunsOfBlanksFromTheLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Justify,
-    ::testing::Values(
-        FitCase{"abc", 10, "abc"},                  // no blank: nothing to widen
-        FitCase{"abc   ", 10, "abc"},               // ... but trailing blanks go
-        FitCase{"ab cd", 5, "ab cd"},               // already as wide
-        FitCase{"ab cd   ", 5, "ab cd"},            // as wide once the trailing blanks are gone
-        FitCase{"ab cd efg", 4, "ab cd efg"},       // longer than the width
-        FitCase{"ab cd", 7, "ab   cd"},             // one run, two passes
-        FitCase{"a b c", 6, "a  b c"},              // the left run first
-        FitCase{"a b c", 7, "a  b  c"},             // one pass over both runs
-        FitCase{"a b c", 9, "a   b   c"},           // two passes
-        FitCase{"a b c", 8, "a   b  c"},            // the second pass stops half-way
-        FitCase{"ab  cd", 8, "ab    cd"},           // a wide run grows by one per pass
-        FitCase{" a b", 6, "  a  b"},               // a leading run counts as a run
-        FitCase{"x, y", 10, "x,       y"},          // a single run takes all
-        FitCase{"", 5, ""}));
+    ::testing::Values(FitCase{"abc", 10, "abc"},        // no blank: nothing to widen
+                      FitCase{"abc   ", 10, "abc"},     // ... but trailing blanks go
+                      FitCase{"ab cd", 5, "ab cd"},     // already as wide
+                      FitCase{"ab cd   ", 5, "ab cd"},  // as wide once the trailing blanks are gone
+                      FitCase{"ab cd efg", 4, "ab cd efg"},  // longer than the width
+                      FitCase{"ab cd", 7, "ab   cd"},        // one run, two passes
+                      FitCase{"a b c", 6, "a  b c"},         // the left run first
+                      FitCase{"a b c", 7, "a  b  c"},        // one pass over both runs
+                      FitCase{"a b c", 9, "a   b   c"},      // two passes
+                      FitCase{"a b c", 8, "a   b  c"},       // the second pass stops half-way
+                      FitCase{"ab  cd", 8, "ab    cd"},      // a wide run grows by one per pass
+                      FitCase{" a b", 6, "  a  b"},          // a leading run counts as a run
+                      FitCase{"x, y", 10, "x,       y"},     // a single run takes all
+                      FitCase{"", 5, ""}));
 
 class Center : public ::testing::TestWithParam<FitCase> {};
 
@@ -69,7 +69,9 @@ void Show(int row, int col, const std::string& chars, const std::vector<uint8_t>
     platform::PutCell(row, col + static_cast<int>(i), static_cast<uint8_t>(chars[i]), attrs[i]);
 }
 
-std::string RowChars(int row, int col, int n) { return testing_support::RowBytes(row, col, n); }
+std::string RowChars(int row, int col, int n) {
+  return testing_support::RowBytes(row, col, n);
+}
 std::vector<uint8_t> RowAttrs(int row, int col, int n) {
   std::vector<uint8_t> a;
   for (int c = col; c < col + n; ++c) a.push_back(platform::CellAttr(row, c));
@@ -82,11 +84,13 @@ struct MorphCase {
   std::string shown;
   std::vector<uint8_t> attrs;
   std::string text;
-  std::string after;            // the row from `col` afterwards
+  std::string after;  // the row from `col` afterwards
   std::vector<uint8_t> afterAttrs;
 };
 
-void PrintTo(const MorphCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const MorphCase& k, std::ostream* os) {
+  *os << k.name;
+}
 
 class Morph : public ::testing::TestWithParam<MorphCase> {};
 
@@ -109,12 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One blank more in the middle: the cells after it move right with their
         // colours, and the cell after the text's end is pushed out.
-        MorphCase{"middle", 10, "ab cd", {1, 2, 3, 4, 5}, "ab  cd", "ab  cdx", {1, 2, 3, 4, 4, 5, 9}},
+        MorphCase{
+            "middle", 10, "ab cd", {1, 2, 3, 4, 5}, "ab  cd", "ab  cdx", {1, 2, 3, 4, 4, 5, 9}},
         // An indent: the new blanks take the colour of the first character.
-        MorphCase{"indent", 10, "ab", {0x23, 0x20}, "  ab", "  abxx", {0x23, 0x23, 0x23, 0x20, 9, 9}},
+        MorphCase{
+            "indent", 10, "ab", {0x23, 0x20}, "  ab", "  abxx", {0x23, 0x23, 0x23, 0x20, 9, 9}},
         MorphCase{"same", 10, "a b", {1, 2, 3}, "a b", "a bx", {1, 2, 3, 9}},
         // Centring and justifying at once, the coloured answers moving along.
-        MorphCase{"both", 0, "x, y.", {0x20, 0x23, 0x20, 0x20, 0x25}, "  x,  y.", "  x,  y.x",
+        MorphCase{"both",
+                  0,
+                  "x, y.",
+                  {0x20, 0x23, 0x20, 0x20, 0x25},
+                  "  x,  y.",
+                  "  x,  y.x",
                   {0x20, 0x20, 0x20, 0x23, 0x20, 0x20, 0x20, 0x25, 9}},
         // At the right edge nothing is written past column 79.
         MorphCase{"edge", 77, "a b", {1, 2, 3}, "a  b", "a  ", {1, 2, 3}}));

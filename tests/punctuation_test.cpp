@@ -26,7 +26,9 @@ int RunPunctuation(uint8_t mode) {
   return RunUntilHaltF([mode] { Punctuation(mode); });
 }
 
-RecordingFrontEnd& Fe() { return static_cast<RecordingFrontEnd&>(platform::ActiveFrontEnd()); }
+RecordingFrontEnd& Fe() {
+  return static_cast<RecordingFrontEnd&>(platform::ActiveFrontEnd());
+}
 
 // Three lines: a centred title, a justified line with two sign places and a
 // letter gap, a line kept as typed with a blank sign place and a join place.
@@ -59,10 +61,11 @@ TEST_F(ThreeLines, FirstScreenBoxStatementAndText) {
   // The text from column C as the script has it, marks in place; the title's
   // `=` and the `*` are gone.
   EXPECT_EQ(Chars(s, 10, C, 6), Cp("Осень "));
-  EXPECT_EQ(Chars(s, 12, C, 23), Cp("Листья") + "\xFE " + Cp("летят по") + "\x17" + Cp("ветру") + " ");
+  EXPECT_EQ(Chars(s, 12, C, 23),
+            Cp("Листья") + "\xFE " + Cp("летят по") + "\x17" + Cp("ветру") + " ");
   // The first place is being asked: glyph 16 and a blank in A3h, the sign help.
-  EXPECT_EQ(Chars(s, 11, C, 34), Cp("Пришла осень") + "\x10 " + Cp("и стало х") + kGap + Cp("лодно") +
-                                     "\xFE   ");
+  EXPECT_EQ(Chars(s, 11, C, 34),
+            Cp("Пришла осень") + "\x10 " + Cp("и стало х") + kGap + Cp("лодно") + "\xFE   ");
   EXPECT_EQ(Attrs(s, 11, C + 12, 3), AttrRuns({{0xA3, 2}, {0x20, 1}}));
   EXPECT_EQ(Chars(s, 23, 0, 80), std::string(80, '\xDB'));
   EXPECT_EQ(Chars(s, 24, 0, 80), HintChars(typing::SignHelp()));
@@ -124,14 +127,16 @@ TEST_F(ThreeLines, CountersAndScript) {
 struct PlaceCase {
   const char* name;
   const char* place;
-  const char* keys;     // the answer, then Enter at the end box
-  std::string shown;    // the answer as shown (CP866), followed in the text by "cd"
+  const char* keys;   // the answer, then Enter at the end box
+  std::string shown;  // the answer as shown (CP866), followed in the text by "cd"
   uint8_t attr;
-  char kind;            // 'l' letters, 's' signs, 'j' joins
+  char kind;  // 'l' letters, 's' signs, 'j' joins
   int right;
 };
 
-void PrintTo(const PlaceCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const PlaceCase& k, std::ostream* os) {
+  *os << k.name;
+}
 
 class Places : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -182,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"shiftGivesCapital", "<о>", "Shift+\"о\" Enter\nEnter\n", Cp("О"), 0x25, 'l', 0},
         PlaceCase{"capitalWanted", "<О>", "Shift+\"о\" Enter\nEnter\n", Cp("О"), 0x23, 'l', 1},
         PlaceCase{"twoLetters", "<нн>", "\"нн\" Enter\nEnter\n", Cp("нн"), 0x23, 'l', 1},
-        PlaceCase{"threeLettersNeverRight", "<ннн>", "\"ннн\" Enter\nEnter\n", Cp("нн"), 0x25, 'l', 0},
+        PlaceCase{"threeLettersNeverRight", "<ннн>", "\"ннн\" Enter\nEnter\n", Cp("нн"), 0x25, 'l',
+                  0},
         PlaceCase{"emptyWrong", "<о>", "Enter\nEnter\n", "\x14", 0x25, 'l', 0},
         PlaceCase{"emptyRight", "<>", "Enter\nEnter\n", "", 0x23, 'l', 1},
         // Join places.
@@ -204,7 +210,8 @@ TEST(PunctuationLineKinds, SingleEqualsSignIsOrdinaryText) {
 TEST(PunctuationLineKinds, WholeTextIndentedByHalfTheSpareWidth) {
   // A three-sign place leaves room for two more characters in tw; answered
   // with one sign and Enter the line stays shorter, so the text is indented.
-  RecordingFrontEnd& fe = Start({"Задание.", "$", "*abcdefghijkl<,-.>z", "#"}, "\",\" Enter\nEnter\n");
+  RecordingFrontEnd& fe =
+      Start({"Задание.", "$", "*abcdefghijkl<,-.>z", "#"}, "\",\" Enter\nEnter\n");
   ASSERT_EQ(RunPunctuation(0), -1);
   // Converted: 12 + 2 + 1 = 15, extra 2: tw = 17; answered: 12 + 1 + 1 + 1 = 15;
   // indent (17 - 15) div 2 = 1. Wd = 17, C = 30, H = 2, R = 8.
@@ -214,8 +221,8 @@ TEST(PunctuationLineKinds, WholeTextIndentedByHalfTheSpareWidth) {
 }
 
 TEST(PunctuationRepeat, ModeOneRepeatsUntilAnAttemptHasNoError) {
-  RecordingFrontEnd& fe =
-      Start({"Расставьте знаки.", "$", "*Раз<,>два", "#", "after"}, "\".\"\nEnter\n\",\"\nEnter\n", 2);
+  RecordingFrontEnd& fe = Start({"Расставьте знаки.", "$", "*Раз<,>два", "#", "after"},
+                                "\".\"\nEnter\n\",\"\nEnter\n", 2);
   Score().questionsGiven = 4;
   Score().questionsRight = 1;
   ASSERT_EQ(RunPunctuation(1), -1);
@@ -234,7 +241,8 @@ TEST(PunctuationRepeat, ModeOneRepeatsUntilAnAttemptHasNoError) {
 }
 
 TEST(PunctuationRepeat, EarlierErrorsOfTheLessonCauseOneRepeat) {
-  RecordingFrontEnd& fe = Start({"Задание.", "$", "*Раз<,>два", "#"}, "\",\"\nEnter\n\",\"\nEnter\n");
+  RecordingFrontEnd& fe =
+      Start({"Задание.", "$", "*Раз<,>два", "#"}, "\",\"\nEnter\n\",\"\nEnter\n");
   Score().lettersGiven = 3;
   Score().lettersRight = 1;
   ASSERT_EQ(RunPunctuation(1), -1);
@@ -288,7 +296,9 @@ struct RefuseCase {
   std::vector<std::string> text;
 };
 
-void PrintTo(const RefuseCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const RefuseCase& k, std::ostream* os) {
+  *os << k.name;
+}
 
 std::vector<std::string> Repeat(const std::string& line, int n) {
   return std::vector<std::string>(static_cast<size_t>(n), line);

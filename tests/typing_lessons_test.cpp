@@ -36,18 +36,25 @@ bool Shows(const Cells& s, const std::string& text) {
 }
 
 const std::vector<std::string> kLesson = {
-    "@H", "Урок", "@W", "Вставьте букву.", "$", "с<А>д", "#",          // task 1
-    "@d", "Расставьте знаки.", "$", "*Раз<,>два", "#",                   // task 2, repeated once
-    "@D", "Расставьте знаки.", "$", "*a<о>b<|>c", "#",                   // task 3
+    "@H", "Урок",
+    "@W", "Вставьте букву.",
+    "$",  "с<А>д",
+    "#",  // task 1
+    "@d", "Расставьте знаки.",
+    "$",  "*Раз<,>два",
+    "#",  // task 2, repeated once
+    "@D", "Расставьте знаки.",
+    "$",  "*a<о>b<|>c",
+    "#",  // task 3
 };
 
 TEST(TypingLesson, CountersReachTheResultsRowAndTheGradingScreen) {
   RecordingFrontEnd& fe = Start(kLesson,
-                                "\"А\" Enter\nEnter\n"      // W: right, end box
-                                "\".\"\nEnter\n"            // d: wrong, so once more
-                                "\",\"\nEnter\n"            // d: right
+                                "\"А\" Enter\nEnter\n"         // W: right, end box
+                                "\".\"\nEnter\n"               // d: wrong, so once more
+                                "\",\"\nEnter\n"               // d: right
                                 "\"о\" Enter\nSpace\nEnter\n"  // D: letter and join right
-                                "Enter\n",                 // the grading screen
+                                "Enter\n",                     // the grading screen
                                 0);
   Lesson().classNumber = 7;
   ASSERT_EQ(RunLesson(), -1);

@@ -66,7 +66,8 @@ inline void InstallRussianKeyTable() {
   }
   for (char c : std::string(",.-!?:\"()")) {
     platform::ScriptKey k;
-    if (platform::KeyForCharacter(static_cast<char32_t>(c), k)) t[kSignPlane + k.scan] = static_cast<uint8_t>(c);
+    if (platform::KeyForCharacter(static_cast<char32_t>(c), k))
+      t[kSignPlane + k.scan] = static_cast<uint8_t>(c);
   }
 }
 
@@ -100,8 +101,12 @@ inline RecordingFrontEnd& Start(const std::vector<std::string>& lines, const std
   return ref;
 }
 
-inline uint8_t Ch(const Cells& s, int row, int col) { return s[(row * 80 + col) * 2]; }
-inline uint8_t At(const Cells& s, int row, int col) { return s[(row * 80 + col) * 2 + 1]; }
+inline uint8_t Ch(const Cells& s, int row, int col) {
+  return s[(row * 80 + col) * 2];
+}
+inline uint8_t At(const Cells& s, int row, int col) {
+  return s[(row * 80 + col) * 2 + 1];
+}
 inline std::string Chars(const Cells& s, int row, int col, int n) {
   std::string out;
   for (int c = col; c < col + n; ++c) out += static_cast<char>(Ch(s, row, c));
@@ -112,7 +117,9 @@ inline std::string Attrs(const Cells& s, int row, int col, int n) {
   for (int c = col; c < col + n; ++c) out += static_cast<char>(At(s, row, c));
   return out;
 }
-inline Cells Now() { return Cells(platform::TextMemory(), platform::TextMemory() + platform::kTextBytes); }
+inline Cells Now() {
+  return Cells(platform::TextMemory(), platform::TextMemory() + platform::kTextBytes);
+}
 
 // Attribute strings: one byte per cell, runs written as (attr, count) pairs.
 inline std::string AttrRuns(std::initializer_list<std::pair<uint8_t, int>> runs) {
