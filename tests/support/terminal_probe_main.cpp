@@ -3,6 +3,8 @@
 // and shows each key it reads as scan code, ASCII byte and shift flags.
 //   P  the tutor's palette and two fonts      T  the title-screen state
 //   B  a bell     X  a fatal stop with a message on the screen     Q  quit
+//   K  a crash (SIGSEGV)     C  a visible underline cursor
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -107,6 +109,7 @@ void Body() {
       Halt(1);
     }
     if (ascii == 'B') SpeakerBell();
+    if (ascii == 'K') std::raise(SIGSEGV);
     if (ascii == 'P') {
       LoadUserFont(0, mainFont, 0, 256);
       LoadUserFont(2, secondFont, 0, 256);
