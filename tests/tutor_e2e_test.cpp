@@ -190,3 +190,53 @@ TEST_F(TutorRun, MissingDataEndsWithStatusOne) {
   ASSERT_FALSE(shots.empty());
   EXPECT_EQ(shots.back().Bytes(0, 0, 50), "Keyboard not installed!  (Run program INSTALL.EXE)");
 }
+
+TEST_F(TutorRun, GiveUpInASecondLessonLogsRefusal) {
+  const std::string body(
+      "@q\r\nСколько будет два и два?\r\n$\r\n+четыре\r\n-пять\r\n#\r\n"_866);
+  const std::string l1 = Encode("l1", std::string("@H\r\nПервый урок\r\n"_866) + body);
+  const std::string l2 = Encode("l2", std::string("@H\r\nВторой урок\r\n"_866) + body);
+  std::ofstream(prog_ / "700.cod", std::ios::binary) << l1 << l2;
+  const std::string menu = std::string("[M0]\r\nСедьмой класс.\r\n$.\r\nУроки.[M1]\r\nВторой урок."_866) +
+                           std::to_string(l1.size()) +
+                           std::string("\r\n#\r\n[M1]\r\nУроки\r\n$.\r\nПервый урок.0\r\n#\r\n"_866);
+  std::ofstream(prog_ / "700.ovl", std::ios::binary) << Encode("menu", menu);
+
+  const int status = Run(
+      "wait:500 Space\n"
+      "Enter\nEnter\n"   // no surname, no name: Incognito
+      "Right Right\nEnter\n"
+      "Enter\nEnter\n"   // the submenu, the first lesson
+      "Enter\n"          // answer 1: right
+      "Enter\n"          // the end box
+      "Enter\n"          // the grading screen
+      "Esc\n"            // the tree reopened into the submenu: close it
+      "Down\nEnter\n"    // the second lesson from the root menu
+      "Esc\n"            // the give-up dialog
+      "Enter\n"          // on "Да": give up
+      "F1\n"
+      "Esc\n"            // close the log
+      "Esc\n"            // root menu: back to the classes
+      "Esc\nEnter\n");   // leave
+  ASSERT_EQ(status, 0) << Stderr();
+  const auto shots = Shots();
+
+  // The give-up dialog over the second lesson's question.
+  int i = Find(shots, 0, [](const Shot& s) { return s.Bytes(8, 31, 19) == "      Отказ        "_866; });
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(shots[i].Bytes(11, 31, 19), "Вы уверены ?   Да  "_866);
+  EXPECT_EQ(shots[i].Attr(11, 45), 0x43);
+  EXPECT_EQ(shots[i].Bytes(0, 68, 11), "Второй урок"_866);
+
+  // The log: the first lesson graded 5 with one right answer, the second refused.
+  i = Find(shots, i, [](const Shot& s) { return s.Bytes(0, 2, 7) == "Задание"_866; });
+  ASSERT_GE(i, 0);
+  const Shot& log = shots[i];
+  EXPECT_EQ(log.Bytes(1, 45, 10), " \xB3  1/1  \xB3");
+  EXPECT_EQ(log.Char(1, 79), '5');
+  EXPECT_EQ(log.Bytes(2, 0, 13), "7│Второй урок"_866);
+  const std::string refused = std::string("│ Отказ │ Отказ │ Отказ │ Отказ │ "_866);
+  EXPECT_EQ(log.Bytes(2, 46, 34), refused);
+  // No grading screen after giving up.
+  EXPECT_EQ(Find(shots, 0, [](const Shot& s) { return s.Bytes(5, 23, 30).find("Второй") != std::string::npos; }), -1);
+}
