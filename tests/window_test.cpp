@@ -175,6 +175,12 @@ class Driver : public platform::FrontEnd {
   void Moment() {
     states.push_back(platform::Video());
     if (window_) {
+      // Blinking marks are taken while they show, so that the kept pictures
+      // show them (the comparison accepts every phase either way).
+      if (platform::render::HasBlinkingCells(platform::Video()))
+        while ((NowMs() / platform::render::kBlinkPhaseMs) % 2 != 0 ||
+               NowMs() % platform::render::kBlinkPhaseMs > platform::render::kBlinkPhaseMs - 60)
+          inner_->Delay(5);
       platform::render::Image img;
       EXPECT_TRUE(platform::window::Screenshot(img));
       shots.push_back(img);
@@ -197,12 +203,13 @@ struct Recording {
   std::vector<platform::render::Image> shots;
 };
 
-Recording RunBody(void (*body)(), const std::string& script, bool window) {
+Recording RunBody(void (*body)(), const std::string& script, bool window,
+                  const std::string& programPath = std::string(TUTOR_BIN_DIR) + "/tutor") {
   std::vector<platform::ScriptLine> lines;
   std::string error;
   EXPECT_TRUE(platform::ParseKeyScript(script, lines, error)) << error;
   testing_support::FreshMachine();
-  platform::SetProgramPath(std::string(TUTOR_BIN_DIR) + "/tutor");
+  platform::SetProgramPath(programPath);
   std::unique_ptr<platform::FrontEnd> inner;
   if (window) {
     platform::FrontEndOptions opt;
@@ -278,6 +285,101 @@ TEST_F(WindowTest, TutorTitleNameEntryAndClassChoiceLookAsRendered) {
   Recording window = RunBody(TutorMain, script, true);
   ASSERT_GE(headless.states.size(), 10u);
   Compare("tutor", window, headless);
+}
+
+// A class-5 course of its own beside a program path in a fresh folder, built
+// by lessonc: a root menu with a submenu, and a lesson of one letter-entry task
+// (two gaps), so the test sees menus, gap marks and the grading screen whatever
+// the sample course holds.
+class CourseFolder {
+ public:
+  CourseFolder() {
+    char pattern[] = "/tmp/window-course-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    root_ = pattern;
+    const std::string src = root_ + "/src";
+    ::mkdir(src.c_str(), 0755);
+    Write(src + "/menu.txt",
+          "[M0]\n"
+          "Русский язык, 5 класс.\n"
+          "$.\n"
+          "Орфография.[M1]\n"
+          "Ещё раз буквы.{bukvy}\n"
+          "#\n"
+          "[M1]\n"
+          "Орфография.\n"
+          "$.\n"
+          "Пропущенные буквы.{bukvy}\n"
+          "#\n");
+    Write(src + "/bukvy.les",
+          "@H\n"
+          "Пропущенные буквы\n"
+          "@W\n"
+          "Вставьте пропущенные буквы.\n"
+          "$\n"
+          "г<О>ра, тр<А>ва\n"
+          "#\n");
+    const std::string cmd = std::string(TUTOR_BIN_DIR) + "/lessonc build --class 5 -o " + root_ + " " + src +
+                            "/menu.txt " + src + " >/dev/null";
+    const std::string copy = "cp " + std::string(TUTOR_BIN_DIR) + "/russ_key.tab " + root_ + "/";
+    ok_ = std::system(cmd.c_str()) == 0 && std::system(copy.c_str()) == 0;
+  }
+  ~CourseFolder() {
+    if (!root_.empty()) std::system(("rm -rf " + root_).c_str());
+  }
+  bool ok() const { return ok_; }
+  std::string Program() const { return root_ + "/tutor"; }
+
+ private:
+  static void Write(const std::string& path, const char* text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  std::string root_;
+  bool ok_ = false;
+};
+
+TEST_F(WindowTest, TutorMenusLetterEntryAndGradingLookAsRendered) {
+  CourseFolder course;
+  ASSERT_TRUE(course.ok()) << "lessonc could not build the test course";
+  // Name, class 5, the root menu and its submenu, the lesson: the page with its
+  // gap marks, one wrong letter and one right, the end box, the grading screen
+  // with its big mark, back in the menus, and out.
+  const std::string script =
+      "wait:500 Space\n"
+      "\"Петров\" Enter\n"
+      "\"Петя\" Enter\n"
+      "Enter\n"
+      "Enter\n"
+      "Enter\n"
+      "\"А\" Enter\n"
+      "\"А\" Enter\n"
+      "Enter\n"
+      "Enter\n"
+      "Esc\n"
+      "Esc\n"
+      "Esc\n"
+      "Enter\n";
+  Recording headless = RunBody(TutorMain, script, false, course.Program());
+  ASSERT_GE(headless.states.size(), 12u);
+  // The moments the test is about are there at all.
+  auto shows = [&](const char* what) {
+    for (const platform::VideoState& v : headless.states) {
+      std::string chars;
+      for (int i = 0; i < platform::kRows * platform::kCols; ++i) chars += static_cast<char>(v.text[i * 2]);
+      std::string cp;
+      platform::Utf8ToCp866(what, cp);
+      if (chars.find(cp) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows("Пропущенные буквы  ")) << "the submenu";
+  EXPECT_TRUE(shows("г\x0E\x0Fра, тр\x0E\x0Fва")) << "the page with its gap marks";
+  EXPECT_TRUE(shows("Я ставлю Вам оценку")) << "the grading screen";
+  Recording window = RunBody(TutorMain, script, true, course.Program());
+  Compare("course", window, headless);
 }
 
 TEST_F(WindowTest, KeylettersKeyboardPictureLooksAsRendered) {
