@@ -1,0 +1,177 @@
+// The browser front end: the program runs inside a web page. The screen is
+// drawn by the shared renderer into the page's canvas, keys come from the
+// page's queue (physical key as PC scan code, the layout's character), the
+// speaker is a Web Audio oscillator. The program's blocking waits stay
+// blocking: they sleep through Asyncify and let the page run meanwhile.
+//
+// In this build the page is the one "window" there is, so the front end is
+// what the window factory gives and the default choice of RunProgram.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/bioskey.h"
+#include "platform/frontend.h"
+#include "platform/frontends/browser/browser_keys.h"
+#include "platform/frontends/render/render.h"
+#include "platform/program.h"
+#include "platform/textmode.h"
+
+// The page's side (web/page.js keeps these under Module.tutorPage).
+EM_JS(void, tutor_js_present, (const uint8_t* rgba, int width, int height), {
+  Module.tutorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(int, tutor_js_next_key, (int* scan, int* text, int* mods), {
+  var k = Module.tutorPage.nextKey();
+  if (!k) return 0;
+  HEAP32[scan >> 2] = k.scan;
+  HEAP32[text >> 2] = k.text;
+  HEAP32[mods >> 2] = k.mods;
+  return 1;
+});
+EM_JS(int, tutor_js_scroll_lock, (), { return Module.tutorPage.scrollLock() ? 1 : 0; });
+EM_ASYNC_JS(void, tutor_js_wait, (int ms, int forKey), {
+  await Module.tutorPage.wait(ms, forKey != 0);
+});
+EM_JS(void, tutor_js_tone, (int hz), { Module.tutorPage.tone(hz); });
+EM_JS(void, tutor_js_bell, (), { Module.tutorPage.bell(); });
+EM_JS(void, tutor_js_ending, (int code), { Module.tutorPage.ending(code); });
+
+// Test and page hooks: the text memory as the program sees it.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* tutor_text_memory() {
+  return platform::TextMemory();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int tutor_text_bytes() { return platform::kTextBytes; }
+
+namespace platform {
+
+namespace {
+
+// Pixels of border colour around the 640-pixel-wide picture, as in the window.
+constexpr int kBorder = 8;
+
+class BrowserFrontEnd : public FrontEnd {
+ public:
+  void Start() override {
+    start_ = emscripten_get_now();
+    dirty_ = true;
+    Refresh();
+  }
+
+  void WaitForInput() override {
+    for (;;) {
+      TakeKeys();
+      if (!BiosBufferEmpty()) break;
+      Refresh();
+      tutor_js_wait(NextPhaseChange(1000), 1);
+    }
+    Refresh();
+  }
+
+  void Delay(unsigned ms) override {
+    // Runs of short delays (the title's 8000 of 1 ms) keep their sum even
+    // though the page's timers are coarser: each delay ends a fixed step after
+    // the previous one's due time.
+    uint64_t now = NowMs();
+    if (now > delayDue_ + 20) delayDue_ = now;
+    delayDue_ += ms;
+    for (;;) {
+      TakeKeys();
+      Refresh();
+      now = NowMs();
+      if (now >= delayDue_) break;
+      tutor_js_wait(static_cast<int>(std::min<uint64_t>(delayDue_ - now, NextPhaseChange(1000))), 0);
+    }
+  }
+
+  void Poll() override {
+    TakeKeys();
+    // A program that tests for keys in a loop without waiting must still let
+    // the page draw and hand over keys now and then.
+    uint64_t now = NowMs();
+    if (now - lastYield_ >= 16) {
+      lastYield_ = now;
+      Refresh();
+      tutor_js_wait(0, 0);
+      TakeKeys();
+    }
+  }
+
+  uint64_t NowMs() override { return static_cast<uint64_t>(emscripten_get_now() - start_); }
+
+  void Tone(unsigned hz) override { tutor_js_tone(static_cast<int>(hz)); }
+  void Silence() override { tutor_js_tone(0); }
+  void Bell() override { tutor_js_bell(); }
+
+  void ProgramEnding(int code) override {
+    dirty_ = true;
+    Refresh();
+    tutor_js_tone(0);
+    tutor_js_ending(code);
+  }
+
+ private:
+  void TakeKeys() {
+    if (tutor_js_scroll_lock()) Keyboard().shiftFlags |= kScrollLock;
+    else Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
+    int scan = 0, text = 0, mods = 0;
+    // Keys stay in the page's queue while the BIOS buffer is full, as a real
+    // keyboard controller would beep and drop them only after a while.
+    while (BiosKeysWaiting() < 15 && tutor_js_next_key(&scan, &text, &mods)) {
+      browser::TypedKey k;
+      if (browser::TranslateKey(static_cast<uint8_t>(scan), static_cast<char32_t>(text),
+                                static_cast<unsigned>(mods), k))
+        BiosTypeKey(k.scan, k.ascii, k.shift);
+    }
+  }
+
+  int NextPhaseChange(int cap) {
+    uint64_t now = NowMs();
+    uint64_t next = now + static_cast<uint64_t>(cap);
+    if (CursorShown()) next = std::min(next, (now / render::kCursorPhaseMs + 1) * render::kCursorPhaseMs);
+    if (blinking_) next = std::min(next, (now / render::kBlinkPhaseMs + 1) * render::kBlinkPhaseMs);
+    return static_cast<int>(next - now);
+  }
+
+  // Draws the picture again when the screen, the video state or a blink
+  // phase changed since the last one.
+  void Refresh() {
+    const uint64_t now = NowMs();
+    const VideoState& v = Video();
+    bool changed = dirty_ || std::memcmp(&v, &shown_, sizeof v) != 0;
+    if (changed) blinking_ = render::HasBlinkingCells(v);
+    const bool cursorPhase = (now / render::kCursorPhaseMs) % 2 == 0;
+    const bool blinkPhase = (now / render::kBlinkPhaseMs) % 2 == 0;
+    if (CursorShown() && cursorPhase != cursorPhase_) changed = true;
+    if (blinking_ && blinkPhase != blinkPhase_) changed = true;
+    if (!changed) return;
+    std::memcpy(&shown_, &v, sizeof v);
+    cursorPhase_ = cursorPhase;
+    blinkPhase_ = blinkPhase;
+    dirty_ = false;
+    render::Options opt;
+    opt.border = kBorder;
+    opt.cursorShown = cursorPhase_;
+    opt.blinkShown = blinkPhase_;
+    render::RenderScreen(shown_, opt, image_);
+    tutor_js_present(image_.rgba.data(), image_.width, image_.height);
+  }
+
+  double start_ = 0;
+  uint64_t delayDue_ = 0, lastYield_ = 0;
+  VideoState shown_{};
+  render::Image image_;
+  bool dirty_ = true, blinking_ = false, cursorPhase_ = true, blinkPhase_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions&, std::string&) {
+  return std::make_unique<BrowserFrontEnd>();
+}
+
+bool WindowFrontEndAvailable() { return true; }
+
+}  // namespace platform
