@@ -31,4 +31,11 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$ROOT/web" -B "$OUT" -G Ninja -DTUTOR_HOST_BUILD="$HOST" \
   -DTUTOR_WERROR="${TUTOR_WERROR:-OFF}" >/dev/null
 cmake --build "$OUT" -j"$(nproc)"
+# What the page's end-to-end test drives Chromium with, kept beside the build.
+if command -v npm >/dev/null; then
+  mkdir -p "$OUT/node"
+  cp "$ROOT/web/test/package.json" "$OUT/node/package.json"
+  (cd "$OUT/node" && npm install --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "npm could not install playwright-core: the page's end-to-end test will be skipped" >&2
+fi
 echo "The page is in $OUT/site (serve it with: cd $OUT/site && python3 -m http.server)"
