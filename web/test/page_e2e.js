@@ -130,7 +130,8 @@ function findChromium() {
 async function press(cdp, [code, key, shift]) {
   const SHIFT = 8;
   const vk = code.startsWith("Key") ? code.charCodeAt(3)
-    : { Enter: 13, Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40 }[code];
+    : { Enter: 13, Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Delete: 46,
+        BracketLeft: 219, BracketRight: 221, Semicolon: 186, Quote: 222, Comma: 188, Period: 190 }[code];
   const modifiers = shift ? SHIFT : 0;
   if (shift)
     await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", code: "ShiftLeft", key: "Shift",
@@ -142,6 +143,88 @@ async function press(cdp, [code, key, shift]) {
   if (shift)
     await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", code: "ShiftLeft", key: "Shift",
                                                windowsVirtualKeyCode: 16, modifiers: 0, location: 1 });
+}
+
+// ---- the key table: written by keyletters in the page, kept by the browser ----
+// The 32 capitals one key further along the ЙЦУКЕН keys than usual (А on W,
+// Б on E, … Я on Q), typed on a US layout: a table unlike the default one.
+const LETTER_KEYS = ["KeyQ", "KeyW", "KeyE", "KeyR", "KeyT", "KeyY", "KeyU", "KeyI", "KeyO", "KeyP",
+  "BracketLeft", "BracketRight", "KeyA", "KeyS", "KeyD", "KeyF", "KeyG", "KeyH", "KeyJ", "KeyK",
+  "KeyL", "Semicolon", "Quote", "KeyZ", "KeyX", "KeyC", "KeyV", "KeyB", "KeyN", "KeyM", "Comma", "Period"];
+const US_TEXT = { BracketLeft: "[", BracketRight: "]", Semicolon: ";", Quote: "'", Comma: ",", Period: "." };
+const SCAN = { BracketLeft: 0x1a, BracketRight: 0x1b, Semicolon: 0x27, Quote: 0x28, Comma: 0x33, Period: 0x34 };
+"QWERTYUIOP".split("").forEach((c, i) => { SCAN["Key" + c] = 0x10 + i; });
+"ASDFGHJKL".split("").forEach((c, i) => { SCAN["Key" + c] = 0x1e + i; });
+"ZXCVBNM".split("").forEach((c, i) => { SCAN["Key" + c] = 0x2c + i; });
+const tableBursts = [[["Delete", "Delete", false]]];  // every letter off first
+for (let i = 0; i < 32; i += 8)
+  tableBursts.push(LETTER_KEYS.slice(i, i + 8).map((_, k) => {
+    const code = LETTER_KEYS[(i + k + 1) % 32];
+    return [code, US_TEXT[code] || code.slice(3).toLowerCase(), false];
+  }));
+tableBursts.push([named("Enter")]);
+
+function headlessTable() {
+  const dir = path.join(workDir, "keyletters");
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir);
+  fs.copyFileSync(path.join(binDir, "russ_key.tab"), path.join(dir, "russ_key.tab"));
+  const hex = (n) => n.toString(16).padStart(2, "0");
+  const script = tableBursts.map((burst) => burst.map(([code, text]) =>
+    code === "Delete" ? "Del" : code === "Enter" ? "Enter"
+      : `key:${hex(SCAN[code])}:${hex(text.charCodeAt(0))}`).join(" ")).join("\n") + "\n";
+  fs.writeFileSync(path.join(workDir, "keyletters.keys"), script);
+  const r = spawnSync(path.join(binDir, "keyletters"), ["--headless", path.join(workDir, "keyletters.keys")],
+                      { cwd: dir });
+  if (r.status !== 0) throw new Error("headless keyletters ended with " + r.status + ": " + r.stderr);
+  return fs.readFileSync(path.join(dir, "russ_key.tab"));
+}
+
+async function keyTableScenario(browser, base) {
+  const want = headlessTable();
+  const shipped = fs.readFileSync(path.join(siteDir, "russ_key.tab"));
+  if (want.equals(shipped)) throw new Error("the test's table equals the shipped one");
+  const context = await browser.newContext({ acceptDownloads: true });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(base + "?program=keyletters");
+    await page.waitForFunction(() => window.tutor && window.tutor.idle(), null, { polling: 10, timeout: 20000 });
+    for (const burst of tableBursts) {
+      for (const k of burst) await press(cdp, k);
+      await page.waitForFunction(() => window.tutor.idle() || window.tutor.exitCode !== null, null,
+                                 { polling: 10, timeout: 20000 });
+    }
+    const stored = await page.evaluate(() => localStorage.getItem("russtutor.russ_key.tab"));
+    if (!stored || !Buffer.from(stored, "base64").equals(want))
+      fail("the browser did not keep the table keyletters wrote");
+
+    // The tutor of the same browser starts with it, and the download gives it.
+    await page.goto(base + "?program=tutor");
+    await page.waitForFunction(() => window.tutor && window.tutor.frames() > 0, null, { timeout: 20000 });
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#table-download")]);
+    const got = fs.readFileSync(await download.path());
+    if (!got.equals(want)) fail("the downloaded russ_key.tab is not the table the browser kept");
+
+    // A file of the wrong size is refused and changes nothing.
+    const bad = path.join(workDir, "short.tab");
+    fs.writeFileSync(bad, want.subarray(0, 700));
+    await page.setInputFiles("#table-file", bad);
+    await page.waitForFunction(() => /768/.test(document.getElementById("status").textContent), null,
+                               { timeout: 5000 });
+    const after = await page.evaluate(() => localStorage.getItem("russtutor.russ_key.tab"));
+    if (after !== stored) fail("a short key table file replaced the kept one");
+
+    // An uploaded table is kept, and the page starts over with it.
+    const load = page.waitForEvent("load");
+    await page.setInputFiles("#table-file", path.join(siteDir, "russ_key.tab"));
+    await load;
+    const now = await page.evaluate(() => localStorage.getItem("russtutor.russ_key.tab"));
+    if (!now || !Buffer.from(now, "base64").equals(shipped)) fail("the uploaded key table was not kept");
+    if (!process.exitCode) console.log("ok: the key table is kept, downloaded, refused when short, uploaded");
+  } finally {
+    await context.close();
+  }
 }
 
 async function main() {
@@ -200,6 +283,7 @@ async function main() {
     if (!got.some((s) => s.some((b, i) => i % 2 === 0 && name.every((c, k) => s[i + 2 * k] === c))))
       fail("the pupil's name never showed");
     if (!process.exitCode) console.log(`ok: ${got.length} screens equal to the headless snapshots`);
+    await keyTableScenario(browser, `http://127.0.0.1:${server.address().port}/`);
   } finally {
     await browser.close();
     server.close();
