@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/authoring.h"
 #include "tools/course_build.h"
 #include "tools/sections.h"
 
@@ -19,7 +20,14 @@ void Usage(FILE* out) {
       "  lessonc decode FILE [--offset N] the section at byte N (default 0) to standard output\n"
       "  lessonc build --class N -o DIR MENU LESSON...\n"
       "                                   a class's menu source and lesson sources (files, or\n"
-      "                                   folders of *.les files) into DIR/N00.ovl and DIR/N00.cod\n",
+      "                                   folders of *.les files) into DIR/N00.ovl and DIR/N00.cod,\n"
+      "                                   after the same check as `check`\n"
+      "  lessonc check [--lang ru|en] CLASSDIR | MENU LESSON...\n"
+      "                                   every problem of the sources with file and line\n"
+      "  lessonc unpack MENUFILE LESSONFILE DIR\n"
+      "                                   data files back to sources (menu.txt, lesson-NN.les)\n"
+      "  lessonc try LESSON [TUTOR OPTIONS]\n"
+      "                                   the lesson alone in a throw-away course, in the tutor\n",
       out);
 }
 
@@ -116,6 +124,9 @@ int Build(int argc, char** argv) {
   }
   lessonc::Diagnostics diag;
   const std::vector<std::string> files = lessonc::ExpandLessonPaths(lessons, diag);
+  lessonc::CheckReport report;
+  lessonc::CheckClass(menu, files, report);
+  if (lessonc::PrintReport(report, lessonc::LangFromEnvironment(), stderr) != 0) return 1;
   lessonc::BuiltClass built;
   const bool ok = lessonc::BuildClass(menu, files, built, diag);
   for (const std::string& w : diag.warnings) std::fprintf(stderr, "%s\n", w.c_str());
@@ -144,6 +155,9 @@ int main(int argc, char** argv) {
   if (cmd == "encode") return Encode(argc - 2, argv + 2);
   if (cmd == "decode") return Decode(argc - 2, argv + 2);
   if (cmd == "build") return Build(argc - 2, argv + 2);
+  if (cmd == "check") return lessonc::CheckCommand(argc - 2, argv + 2);
+  if (cmd == "unpack") return lessonc::UnpackCommand(argc - 2, argv + 2);
+  if (cmd == "try") return lessonc::TryCommand(argc - 2, argv + 2, argv[0]);
   Usage(stderr);
   return 2;
 }

@@ -1,0 +1,370 @@
+#include "tools/authoring.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/cp866.h"
+#include "tools/course_build.h"
+#include "tools/course_source.h"
+#include "tools/sections.h"
+
+namespace fs = std::filesystem;
+
+namespace lessonc {
+
+namespace {
+
+// The script as lines, the way build writes them: every line ends with CR LF.
+// Says false when the bytes cannot come from such lines.
+bool SplitScript(const std::string& script, std::vector<std::string>& lines) {
+  lines.clear();
+  bool exact = true;
+  size_t start = 0;
+  while (start < script.size()) {
+    const size_t crlf = script.find("\r\n", start);
+    const size_t stop = crlf == std::string::npos ? script.size() : crlf;
+    std::string line = script.substr(start, stop - start);
+    if (crlf == std::string::npos) exact = false;
+    // A source line cannot hold a line feed, nor end with a carriage return.
+    if (line.find('\n') != std::string::npos || (!line.empty() && line.back() == '\r')) exact = false;
+    lines.push_back(std::move(line));
+    start = crlf == std::string::npos ? script.size() : crlf + 2;
+  }
+  return exact;
+}
+
+std::string ToSource(const std::vector<std::string>& lines, bool& exact) {
+  std::string out;
+  for (const std::string& l : lines) {
+    const std::string u = platform::Cp866ToUtf8(l);
+    std::string back;
+    if (!platform::Utf8ToCp866(u, back) || back != l) exact = false;
+    out += u;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string Decoded(const std::vector<uint8_t>& file, size_t offset, bool& ok, std::string& error) {
+  std::vector<uint8_t> out;
+  ok = DecodeSectionAt(file, offset, out, error);
+  return std::string(out.begin(), out.end());
+}
+
+bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  return WriteWholeFile(path.string(), bytes, error);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "lessonc: %s\n", message.c_str());
+  return 1;
+}
+
+Lang ParseLangOption(int& argc, char**& argv, bool& bad) {
+  Lang lang = LangFromEnvironment();
+  bad = false;
+  if (argc >= 2 && std::strcmp(argv[0], "--lang") == 0) {
+    if (std::strcmp(argv[1], "ru") == 0)
+      lang = Lang::Ru;
+    else if (std::strcmp(argv[1], "en") == 0)
+      lang = Lang::En;
+    else
+      bad = true;
+    argc -= 2;
+    argv += 2;
+  }
+  return lang;
+}
+
+}  // namespace
+
+bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t>& lessonFile,
+                 UnpackedClass& out, std::string& error) {
+  out = UnpackedClass{};
+  if (menuFile.size() < 4) {
+    error = "the menu file is too short to hold a section";
+    return false;
+  }
+  bool ok = false;
+  const std::string menuScript = Decoded(menuFile, 0, ok, error);
+  if (!ok) return false;
+  std::vector<std::string> menuLines;
+  bool menuExact = SplitScript(menuScript, menuLines);
+  SourceFile menu;
+  for (size_t i = 0; i < menuLines.size(); ++i) menu.lines.push_back({static_cast<int>(i + 1), menuLines[i]});
+  const std::vector<MenuLineParts> parts = SplitMenu(menu);
+  if (std::none_of(parts.begin(), parts.end(),
+                   [](const MenuLineParts& p) { return p.kind == MenuLineParts::Kind::Header; })) {
+    error = "no menu header [Mn] in the menu file: it is not a menu file of the tutor";
+    return false;
+  }
+  if (MakeSection(menuScript) != menuFile)
+    out.warnings.push_back("the menu file is not exactly as lessonc writes it; a build gives another file");
+
+  // Sections lie back to back; the encoder is deterministic, so each one's size
+  // is the size of encoding its text again.
+  std::map<uint32_t, std::string> scripts;
+  size_t at = 0;
+  while (at < lessonFile.size()) {
+    std::string why;
+    const std::string script = Decoded(lessonFile, at, ok, why);
+    const std::vector<uint8_t> again = MakeSection(script);
+    if (!ok || at + again.size() > lessonFile.size() ||
+        !std::equal(again.begin(), again.end(), lessonFile.begin() + static_cast<long>(at))) {
+      out.warnings.push_back("from byte " + std::to_string(at) +
+                             " on, the lesson file is not as lessonc writes it; only sections named by the menu are taken");
+      break;
+    }
+    scripts[static_cast<uint32_t>(at)] = script;
+    at += again.size();
+  }
+  const bool chainComplete = at == lessonFile.size();
+
+  // Lesson lines of the menu name sections by decimal offset.
+  struct Ref {
+    size_t line, begin, end;
+    uint32_t offset;
+  };
+  std::vector<Ref> refs;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const MenuLineParts& p = parts[i];
+    if (p.kind != MenuLineParts::Kind::Line || !p.hasDot) continue;
+    const std::string& line = menuLines[i];
+    const size_t b = p.valueStart;
+    size_t e = b;
+    while (e < line.size() && line[e] >= '0' && line[e] <= '9') ++e;
+    if (e == b || e - b > 5 || line.find_first_not_of(' ', e) != std::string::npos) continue;
+    const std::string digits = line.substr(b, e - b);
+    const uint32_t offset = static_cast<uint32_t>(std::stoul(digits));
+    if (std::to_string(offset) != digits) continue;  // leading zeros: keep the number as written
+    if (!scripts.count(offset)) {
+      if (chainComplete || offset >= lessonFile.size()) continue;
+      std::string why;
+      const std::string script = Decoded(lessonFile, offset, ok, why);
+      if (!ok) continue;
+      scripts[offset] = script;
+      menuExact = false;
+    }
+    refs.push_back({i, b, e, offset});
+  }
+
+  const int width = std::max<int>(2, static_cast<int>(std::to_string(scripts.size()).size()));
+  std::map<uint32_t, std::string> names;
+  int index = 0;
+  for (const auto& [offset, script] : scripts) {
+    std::string number = std::to_string(++index);
+    number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+    UnpackedClass::Lesson lesson;
+    lesson.name = "lesson-" + number;
+    lesson.offset = offset;
+    std::vector<std::string> lines;
+    bool exact = SplitScript(script, lines);
+    lesson.source = ToSource(lines, exact);
+    if (!exact)
+      out.warnings.push_back(lesson.name + " (byte " + std::to_string(offset) +
+                             "): the text has line ends a source cannot hold; a build gives other bytes");
+    names[offset] = lesson.name;
+    out.lessons.push_back(std::move(lesson));
+  }
+  for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+    menuLines[it->line].replace(it->begin, it->end - it->begin, "{" + names[it->offset] + "}");
+  out.menuSource = ToSource(menuLines, menuExact);
+  if (!menuExact) out.warnings.push_back("the menu text has line ends a source cannot hold; a build gives other bytes");
+  return true;
+}
+
+bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu, std::vector<std::string>& lessons,
+                     std::string& error) {
+  menu.clear();
+  lessons.clear();
+  auto setMenu = [&](const std::string& m) {
+    if (!menu.empty() && menu != m) {
+      error = "two menus given: " + menu + " and " + m;
+      return false;
+    }
+    menu = m;
+    return true;
+  };
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+      if (fs::is_regular_file(fs::path(p) / "menu.txt", ec) && !setMenu((fs::path(p) / "menu.txt").string()))
+        return false;
+      lessons.push_back(p);
+    } else if (fs::path(p).extension() == ".les") {
+      lessons.push_back(p);
+    } else if (!setMenu(p)) {
+      return false;
+    }
+  }
+  Diagnostics diag;
+  lessons = ExpandLessonPaths(lessons, diag);
+  return true;
+}
+
+int PrintReport(const CheckReport& report, Lang lang, FILE* out) {
+  for (const Problem& p : report.problems) std::fprintf(out, "%s\n", FormatProblem(p, lang).c_str());
+  return report.Clean() ? 0 : 1;
+}
+
+int CheckCommand(int argc, char** argv) {
+  bool bad = false;
+  const Lang lang = ParseLangOption(argc, argv, bad);
+  if (bad || argc < 1) {
+    std::fputs("Usage: lessonc check [--lang ru|en] CLASSDIR | MENU LESSON...\n", stderr);
+    return 2;
+  }
+  std::vector<std::string> paths(argv, argv + argc);
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (!fs::exists(p, ec)) return Fail(lang == Lang::Ru ? p + ": нет такого файла или папки" : p + ": no such file or folder");
+  }
+  std::string menu, error;
+  std::vector<std::string> lessons;
+  if (!SortSourcePaths(paths, menu, lessons, error)) return Fail(error);
+  CheckReport report;
+  CheckClass(menu, lessons, report);
+  const int status = PrintReport(report, lang, stdout);
+  const size_t n = report.problems.size();
+  if (lang == Lang::Ru)
+    std::fprintf(stderr, n ? "Найдено замечаний: %zu\n" : "Замечаний нет (уроков: %zu)\n", n ? n : lessons.size());
+  else
+    std::fprintf(stderr, n ? "%zu problem(s) found\n" : "clean (%zu lessons)\n", n ? n : lessons.size());
+  return status;
+}
+
+int UnpackCommand(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("Usage: lessonc unpack MENUFILE LESSONFILE DIR\n", stderr);
+    return 2;
+  }
+  std::vector<uint8_t> menuFile, lessonFile;
+  std::string error;
+  if (!ReadWholeFile(argv[0], menuFile, error) || !ReadWholeFile(argv[1], lessonFile, error)) return Fail(error);
+  UnpackedClass unpacked;
+  if (!UnpackClass(menuFile, lessonFile, unpacked, error)) return Fail(std::string(argv[0]) + ": " + error);
+  const fs::path dir(argv[2]);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return Fail(dir.string() + ": " + ec.message());
+  std::vector<fs::path> targets{dir / "menu.txt"};
+  for (const auto& l : unpacked.lessons) targets.push_back(dir / (l.name + ".les"));
+  for (const fs::path& t : targets)
+    if (fs::exists(t, ec)) return Fail(t.string() + " exists already; unpack into an empty folder");
+  if (!WriteText(dir / "menu.txt", unpacked.menuSource, error)) return Fail(error);
+  for (const auto& l : unpacked.lessons)
+    if (!WriteText(dir / (l.name + ".les"), l.source, error)) return Fail(error);
+  for (const std::string& w : unpacked.warnings) std::fprintf(stderr, "lessonc: warning: %s\n", w.c_str());
+  std::fprintf(stderr, "%zu lessons and menu.txt written to %s\n", unpacked.lessons.size(), dir.string().c_str());
+  return 0;
+}
+
+std::string TryMenuSource(const std::string& lessonName, const std::string& titleUtf8) {
+  std::string title;
+  for (char c : titleUtf8)
+    if (c != '.' && c != '{' && c != '}') title += c;
+  if (title.find_first_not_of(' ') == std::string::npos) title = "Урок";
+  return "[M0]\nПроба урока.\n$.\n" + title + ".{" + lessonName + "}\n#\n";
+}
+
+int TryCommand(int argc, char** argv, const char* argv0) {
+  if (argc < 1 || argv[0][0] == '-') {
+    std::fputs("Usage: lessonc try LESSON.les [TUTOR OPTIONS...]   e.g. --headless KEYS\n", stderr);
+    return 2;
+  }
+  const std::string lessonPath = argv[0];
+  const Lang lang = LangFromEnvironment();
+  CheckReport report;
+  CheckClass("", {lessonPath}, report);
+  if (!report.Clean()) {
+    PrintReport(report, lang, stderr);
+    return 1;
+  }
+  SourceFile src;
+  ReadSourceChecked(lessonPath, src, report);
+  std::string title;
+  for (size_t i = 0; i + 1 < src.lines.size(); ++i)
+    if (src.lines[i].text.rfind("@H", 0) == 0) {
+      title = platform::Cp866ToUtf8(src.lines[i + 1].text.substr(0, 60));
+      break;
+    }
+
+  // The tutor looks for its data and key table beside its own program file.
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0, ec);
+  const fs::path bin = self.parent_path();
+  const fs::path tutor = bin / "tutor", keys = bin / "russ_key.tab";
+  if (!fs::exists(tutor, ec)) return Fail("no tutor beside lessonc (" + tutor.string() + ")");
+  if (!fs::exists(keys, ec))
+    return Fail("no russ_key.tab beside lessonc (" + keys.string() + "); set it up with keyletters and keysigns");
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lessonc-try-XXXXXX";
+  if (!mkdtemp(pattern.data())) return Fail("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+  const fs::path dir(pattern);
+  auto cleanup = [&]() { fs::remove_all(dir, ec); };
+
+  const std::string name = LessonName(lessonPath);
+  std::string error;
+  const fs::path menuPath = dir / "menu.txt";
+  if (!WriteText(menuPath, TryMenuSource(name, title), error)) {
+    cleanup();
+    return Fail(error);
+  }
+  Diagnostics diag;
+  BuiltClass built;
+  if (!BuildClass(menuPath.string(), {lessonPath}, built, diag)) {
+    for (const std::string& e : diag.errors) std::fprintf(stderr, "%s\n", e.c_str());
+    cleanup();
+    return 1;
+  }
+  // Every class gets the same one-line menu, so any class the author picks opens the lesson.
+  for (char cls = '5'; cls <= '9'; ++cls) {
+    const std::string base = (dir / std::string(1, cls)).string() + "00";
+    if (!WriteWholeFile(base + ".ovl", built.menuFile, error) || !WriteWholeFile(base + ".cod", built.lessonFile, error)) {
+      cleanup();
+      return Fail(error);
+    }
+  }
+  fs::copy_file(keys, dir / "russ_key.tab", ec);
+  if (!ec) fs::create_symlink(fs::absolute(tutor), dir / "tutor", ec);
+  if (ec) {
+    cleanup();
+    return Fail(ec.message());
+  }
+
+  const std::string tutorPath = (dir / "tutor").string();
+  std::vector<char*> args{const_cast<char*>(tutorPath.c_str())};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    cleanup();
+    return Fail("cannot start the tutor: " + std::string(std::strerror(errno)));
+  }
+  if (pid == 0) {
+    execv(tutorPath.c_str(), args.data());
+    std::fprintf(stderr, "lessonc: cannot start %s: %s\n", tutorPath.c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  cleanup();
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+}  // namespace lessonc

@@ -1,0 +1,992 @@
+#include "tools/check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "lessondata/script_reader.h"
+#include "platform/cp866.h"
+#include "tools/course_build.h"
+#include "tools/sections.h"
+
+namespace lessonc {
+
+namespace {
+
+std::string N(long long v) { return std::to_string(v); }
+std::string U(const std::string& cp866) { return platform::Cp866ToUtf8(cp866); }
+
+// The pupil's name takes up to 19 characters and the praise and scold texts 25
+// more; boxes that show them are never narrower than this.
+constexpr int kWidestNameBox = 19 + 25;
+constexpr int kMaxMenuOffset = 99999;
+
+bool StartsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// The 32 capitals А–Я (CP866 80h–9Fh): what the letter keys can type. Ё is not
+// among them.
+bool CapitalLetter(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+bool SmallLetter(unsigned char c) { return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }
+
+bool SignChar(char c) {
+  static const std::string kSigns = "!\"(),-.:;?_";
+  return kSigns.find(c) != std::string::npos;
+}
+
+bool JoinAnswer(const std::string& a) { return a == "/" || a == "|" || a == "~"; }
+
+// A box over columns left..right and rows top..bottom on the 80×25 screen.
+bool Fits(int left, int right, int top, int bottom) {
+  return left >= 0 && right <= 79 && top >= 0 && bottom <= 24;
+}
+
+class LessonChecker {
+ public:
+  LessonChecker(const SourceFile& f, CheckReport& r) : f_(f), r_(r) {}
+
+  void Run() {
+    bool anyDirective = false, title = false;
+    while (!AtEnd()) {
+      const SourceLine* l = nullptr;
+      while (!AtEnd()) {
+        l = Next();
+        if (StartsWith(l->text, '@')) break;
+        if (anyDirective && !Blank(l->text)) Stray(*l);
+        l = nullptr;
+      }
+      if (!l) break;
+      anyDirective = true;
+      if (AtEnd()) {
+        Err(l->number, "a directive on the last line of a lesson is ignored",
+            "директива в последней строке урока не выполняется");
+        break;
+      }
+      if (l->text == "@") {
+        Err(l->number, "\"@\" without a letter stops the tutor with \"Bad data (@-error)\"",
+            "«@» без буквы останавливает программу с сообщением «Bad data (@-error)»");
+        break;
+      }
+      const char letter = l->text[1];
+      if (letter == '#') break;
+      if (letter == 'H') title = true;
+      Dispatch(letter, *l);
+    }
+    if (!anyDirective)
+      Err(0, "the lesson has no directive line (\"@\" and a letter): nothing would be shown",
+          "в уроке нет ни одной директивы («@» и буква): ученик ничего не увидит");
+    else if (!title)
+      Err(0, "the lesson has no @H title: it would leave no row in the results log",
+          "у урока нет заголовка @H: он не попадёт в журнал результатов");
+  }
+
+ private:
+  const SourceFile& f_;
+  CheckReport& r_;
+  size_t pos_ = 0;
+  int taskNumber_ = 0;
+  bool inBlock_ = false;  // inside an R block, where a "#R" line ends the block
+
+  void Err(int line, std::string en, std::string ru) { r_.Add(f_.path, line, std::move(en), std::move(ru)); }
+  bool AtEnd() const { return pos_ >= f_.lines.size(); }
+  const SourceLine* Next() { return &f_.lines[pos_++]; }
+  int PrefixLen() const { return static_cast<int>(N(taskNumber_).size()) + 2; }
+
+  void Stray(const SourceLine& l) {
+    Err(l.number, "this line belongs to no task and is never shown (a missing directive line?)",
+        "эта строка не относится ни к одному заданию и не показывается (пропущена директива?)");
+  }
+
+  void Dispatch(char letter, const SourceLine& d) {
+    switch (letter) {
+      case 'H': Title(d); return;
+      case 'T': ++taskNumber_; TextPage(d); return;
+      case 'Q': ++taskNumber_; Choice(d, 0, 0); return;
+      case 'q': ++taskNumber_; Choice(d, 1, 0); return;
+      case 'I': Choice(d, 2, 0); return;
+      case 'W': ++taskNumber_; LetterEntry(d); return;
+      case 'D': case 'd': ++taskNumber_; Punctuation(d); return;
+      case 'O': ++taskNumber_; SyllableChoice(d); return;
+      case 'R': ReadingBlock(d); return;
+      default:
+        Err(d.number, "@" + std::string(1, letter) + " is no directive of the tutor; it is skipped",
+            "@" + U(std::string(1, letter)) + " — такой директивы нет, она пропускается");
+    }
+  }
+
+  // Reads body lines up to and including the first that begins with `stop`;
+  // `end` is that line, or null when the lesson ran out first. Directive lines
+  // read on the way mean the body swallowed the next task.
+  std::vector<const SourceLine*> Body(char stop, const SourceLine& d, const SourceLine*& end) {
+    std::vector<const SourceLine*> lines;
+    end = nullptr;
+    const SourceLine* swallowed = nullptr;
+    const SourceLine* blockEnd = nullptr;
+    while (!AtEnd()) {
+      const SourceLine* l = Next();
+      if (StartsWith(l->text, stop)) {
+        end = l;
+        break;
+      }
+      if (!swallowed && StartsWith(l->text, '@')) swallowed = l;
+      if (inBlock_ && !blockEnd && l->text.find("#R") != std::string::npos) blockEnd = l;
+      lines.push_back(l);
+    }
+    const std::string s(1, stop);
+    if (inBlock_ && end && end->text.find("#R") != std::string::npos) blockEnd = end;
+    if (swallowed) {
+      Err(d.number, "no \"" + s + "\" line before the directive on line " + N(swallowed->number) +
+                        ", which is read as part of this task",
+          "нет строки «" + s + "» перед директивой в строке " + N(swallowed->number) +
+              ": она читается как часть этого задания");
+    } else if (blockEnd) {
+      Err(d.number, "the task has no \"" + s + "\" line of its own; the \"#R\" line " +
+                        N(blockEnd->number) + " is read as part of it and the reading block runs on",
+          "у задания нет своей строки «" + s + "»; строка «#R» (" + N(blockEnd->number) +
+              ") читается как его часть, и блок текста не заканчивается");
+    } else if (!end) {
+      Err(d.number, "no \"" + s + "\" line: the body runs to the end of the lesson",
+          "нет строки «" + s + "»: задание тянется до конца урока");
+    }
+    return lines;
+  }
+
+  void TooWide(const SourceLine& d, int width, int limit) {
+    Err(d.number, "the box is too wide for the screen (widest line " + N(width) + " characters, at most " +
+                      N(limit) + " fit)",
+        "рамка не помещается по ширине экрана (самая длинная строка " + N(width) + " симв., помещается не более " +
+            N(limit) + ")");
+  }
+  void TooHigh(const SourceLine& d, int lines) {
+    Err(d.number, "the box is too high for the screen (" + N(lines) + " lines); split the task",
+        "рамка не помещается по высоте экрана (" + N(lines) + " строк); разделите задание");
+  }
+
+  // The widest text whose box still fits, found by trying: the layout rules of
+  // each exercise are easier to state than to invert.
+  template <class F>
+  static int WidestFitting(F fits) {
+    int w = 0;
+    while (w < 80 && fits(w + 1)) ++w;
+    return w;
+  }
+
+  void Title(const SourceLine& d) {
+    taskNumber_ = 0;
+    if (AtEnd()) {
+      Err(d.number, "@H needs the lesson title on the next line", "после @H должна идти строка с названием урока");
+      return;
+    }
+    const SourceLine* t = Next();
+    if (StartsWith(t->text, '@')) {
+      Err(t->number, "the line after @H is the lesson title, not a directive",
+          "строка после @H — название урока, а не директива");
+      return;
+    }
+    const int len = static_cast<int>(t->text.size());
+    if (len == 0) Err(t->number, "the lesson title is empty", "название урока пустое");
+    if (len > 64)
+      Err(t->number, "the title has " + N(len) + " characters; beyond 64 it covers the word \"класс\" in the top row",
+          "в названии " + N(len) + " симв.; длиннее 64 оно закрывает слово «класс» в верхней строке");
+    // The results row holds the class digit, a bar and 43 characters of the
+    // title; a longer title wraps at a blank within the first 46 positions.
+    if (len + 2 > 45 && t->text.substr(0, 44).find(' ') == std::string::npos)
+      Err(t->number, "a title longer than 43 characters needs a blank among its first 44 to wrap in the results log",
+          "название длиннее 43 символов должно иметь пробел среди первых 44, чтобы перенестись в журнале");
+  }
+
+  void TextPage(const SourceLine& d) {
+    const SourceLine* end;
+    const auto lines = Body('#', d, end);
+    const int n = static_cast<int>(lines.size());
+    int w = 0;
+    for (const SourceLine* l : lines) w = std::max(w, static_cast<int>(l->text.size()));
+    if (n == 0) {
+      Err(d.number, "the text page is empty", "страница текста пустая");
+      return;
+    }
+    auto fitsW = [](int width) {
+      const int c = (80 - width) / 2 - 1;
+      return c - 3 >= 0 && c + width + 2 <= 79;
+    };
+    if (!fitsW(w)) TooWide(d, w, WidestFitting(fitsW));
+    const int r = (24 - n) / 2 - 1;
+    if (!Fits(0, 0, r - 1, r + n + 3)) TooHigh(d, n);
+    if (w < 15)
+      Err(d.number, "the page is narrower than its prompt \" Нажмите <Enter> \"; make a line at least 15 characters long",
+          "страница уже надписи « Нажмите <Enter> »; сделайте хотя бы одну строку не короче 15 символов");
+  }
+
+  // Q (mode 0), q (1), I (2); `top` is the line count of a reading text above.
+  void Choice(const SourceLine& d, int mode, int top) {
+    const int prefix = mode == 2 ? 0 : PrefixLen();
+    const SourceLine* end;
+    const auto question = Body('$', d, end);
+    int qw = 0, joined = 0;
+    for (size_t k = 0; k < question.size(); ++k) {
+      const int shown = 1 + prefix + static_cast<int>(question[k]->text.size());
+      qw = std::max(qw, shown);
+      joined += shown + (k ? 2 : 0);
+    }
+    if (joined > 255)
+      Err(d.number, "the question has " + N(joined) + " characters with its number; the tutor keeps 255",
+          "в вопросе " + N(joined) + " симв. вместе с номером; программа хранит 255");
+    qw += 1;
+    if (!end) return;
+    const auto answers = Body('#', d, end);
+    int aw = end ? static_cast<int>(end->text.size()) : 0;
+    int count = 0, right = 0, textLen = 0;
+    const SourceLine* first = nullptr;
+    auto closeAnswer = [&]() {
+      if (first && textLen > 255)
+        Err(first->number, "the answer has " + N(textLen) + " characters; the tutor keeps 255",
+            "в ответе " + N(textLen) + " симв.; программа хранит 255");
+    };
+    for (const SourceLine* l : answers) {
+      aw = std::max(aw, static_cast<int>(l->text.size()));
+      if (l->text.empty()) {
+        Err(l->number, "empty line among the answers: an answer starts with \"+\" or \"-\", a continuation with a blank",
+            "пустая строка среди ответов: ответ начинается с «+» или «-», продолжение — с пробела");
+        continue;
+      }
+      if (l->text[0] == ' ') {
+        if (!first)
+          Err(l->number, "a continuation line (starting with a blank) before the first answer",
+              "строка продолжения (с пробелом в начале) стоит перед первым ответом");
+        textLen += 2 + 3 + static_cast<int>(l->text.size()) - 1;
+        continue;
+      }
+      closeAnswer();
+      first = l;
+      textLen = 3 + static_cast<int>(l->text.size()) - 1;
+      ++count;
+      if (l->text[0] == '+') ++right;
+      if (count == 26)
+        Err(l->number, "more than 25 answers", "больше 25 ответов");
+    }
+    closeAnswer();
+    if (!end) return;
+    if (count == 0) {
+      Err(d.number, "no answer to choose from", "нет ни одного ответа");
+      return;
+    }
+    if (right == 0)
+      Err(d.number, "no answer is marked right with \"+\"", "ни один ответ не отмечен как верный знаком «+»");
+    aw += 3;
+    const int t = static_cast<int>(question.size() + answers.size());
+    const int w = std::max({aw, qw, kWidestNameBox});
+    const int c = (80 - w) / 2 - 1;
+    if (c - 2 < 0 || c + w + 2 > 79) {
+      auto fitsW = [](int width) {
+        const int cc = (80 - width) / 2 - 1;
+        return cc - 2 >= 0 && cc + width + 2 <= 79;
+      };
+      TooWide(d, std::max(aw - 3, qw - 1), WidestFitting(fitsW) - 3);
+    }
+    const int r = top == 0 ? (24 - t) / 2 - 2 : top + 2 + (20 - top - t) / 2;
+    if (!Fits(0, 0, r - 1, mode == 2 ? r + t + 2 : r + t + 5)) TooHigh(d, t);
+  }
+
+  void Statement(const SourceLine& d, int lead, int& s, int& sw, std::vector<const SourceLine*>& lines,
+                 const SourceLine*& end) {
+    lines = Body('$', d, end);
+    s = static_cast<int>(lines.size());
+    sw = 0;
+    int joined = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const int shown = lead + PrefixLen() + static_cast<int>(lines[k]->text.size());
+      sw = std::max(sw, shown);
+      joined += shown + (k ? 2 : 0);
+    }
+    if (joined > 255)
+      Err(d.number, "the statement has " + N(joined) + " characters; the tutor keeps 255",
+          "в задании " + N(joined) + " симв.; программа хранит 255");
+  }
+
+  // Takes the <…> places out of a line. Returns false when they do not pair.
+  bool Places(const SourceLine& l, std::string t, std::vector<std::string>& answers, std::string& rest) {
+    answers.clear();
+    rest.clear();
+    for (;;) {
+      const size_t a = t.find('<');
+      const size_t b = t.find('>');
+      if (a == std::string::npos) {
+        if (b != std::string::npos) break;
+        rest += t;
+        return true;
+      }
+      if (b == std::string::npos || b < a) break;
+      const std::string ans = t.substr(a + 1, b - a - 1);
+      if (ans.find('<') != std::string::npos) break;
+      answers.push_back(ans);
+      rest += t.substr(0, a);
+      rest += '\x01';  // where the place stands
+      t.erase(0, b + 1);
+    }
+    Err(l.number, "\"<\" and \">\" do not pair: every place is written <answer>",
+        "«<» и «>» не образуют пар: каждое место пишется как <ответ>");
+    return false;
+  }
+
+  // Page checks shared by W and O: pages of `cap` lines, the `#` line read on a
+  // page of its own when the lines fill whole pages.
+  bool PagesOk(const SourceLine& d, const std::vector<const SourceLine*>& lines, int cap) {
+    const int n = static_cast<int>(lines.size());
+    if (n == 0) {
+      Err(d.number, "no text lines", "нет ни одной строки текста");
+      return false;
+    }
+    if (n % cap == 0) {
+      Err(d.number, N(n) + " lines fill whole pages of " + N(cap) +
+                        ", so the \"#\" line opens one more, empty page; add or remove a line",
+          N(n) + " строк заполняют целые страницы по " + N(cap) +
+              ", и строка «#» открывает ещё одну пустую страницу; добавьте или уберите строку");
+      return false;
+    }
+    if (n % cap == 1)
+      Err(lines[n - 1]->number, "this line is alone on the last page (pages hold " + N(cap) +
+                                    " lines), which the two-column layout cannot size; add or remove a line",
+          "эта строка одна на последней странице (на странице " + N(cap) +
+              " строк), двухколоночная раскладка не может её разместить; добавьте или уберите строку");
+    return true;
+  }
+
+  void LetterEntry(const SourceLine& d) {
+    int s, sw;
+    std::vector<const SourceLine*> st;
+    const SourceLine* end;
+    Statement(d, 0, s, sw, st, end);
+    if (!end) return;
+    const auto lines = Body('#', d, end);
+    std::vector<int> conv, places;
+    int total = 0;
+    for (const SourceLine* l : lines) {
+      std::string t = l->text;
+      if (t.size() > 80) {
+        Err(l->number, "the line has " + N(t.size()) + " characters; the exercise keeps 80",
+            "в строке " + N(t.size()) + " симв.; упражнение хранит 80");
+        t.resize(80);
+      }
+      std::vector<std::string> answers;
+      std::string rest;
+      int len = static_cast<int>(t.size());
+      if (Places(*l, t, answers, rest)) {
+        len = 0;
+        size_t k = 0;
+        for (char c : rest) {
+          if (c != '\x01') {
+            ++len;
+            continue;
+          }
+          const std::string& a = answers[k++];
+          if (JoinAnswer(a)) {
+            len += 1;
+            continue;
+          }
+          len += 2;
+          if (a.size() > 3)
+            Err(l->number, "the answer <" + U(a) + "> is longer than 3 letters; only 3 can be typed",
+                "ответ <" + U(a) + "> длиннее 3 букв; набрать можно только 3");
+          for (char c2 : a)
+            if (!CapitalLetter(static_cast<unsigned char>(c2))) {
+              Err(l->number, "the answer <" + U(a) + "> must be capital letters А to Я (Ё cannot be typed), "
+                             "or /, | or ~ for joined, separate or hyphenated spelling",
+                  "ответ <" + U(a) + "> должен состоять из заглавных букв А–Я (Ё набрать нельзя) "
+                                     "или быть /, | или ~ (слитно, раздельно, через дефис)");
+              break;
+            }
+        }
+      }
+      conv.push_back(len);
+      places.push_back(static_cast<int>(answers.size()));
+      total += static_cast<int>(answers.size());
+    }
+    if (!end) return;
+    if (!lines.empty() && total == 0)
+      Err(d.number, "no <…> place to answer", "нет ни одного места <…> для ответа");
+    const int cap = std::max(1, 2 * (12 - s) + 1);
+    if (!PagesOk(d, lines, cap)) return;
+    for (size_t p = 0; p < lines.size(); p += cap) {
+      const size_t e = std::min(lines.size(), p + cap);
+      int pagePlaces = 0;
+      std::vector<int> lens;
+      for (size_t i = p; i < e; ++i) {
+        pagePlaces += places[i];
+        lens.push_back(conv[i]);
+      }
+      if (pagePlaces > 150)
+        Err(lines[p]->number, "the page starting here holds " + N(pagePlaces) + " places; at most 150",
+            "на странице, которая начинается здесь, " + N(pagePlaces) + " мест; не более 150");
+      std::sort(lens.rbegin(), lens.rend());
+      const int n = static_cast<int>(lens.size());
+      if (n < 2) continue;
+      // Shuffling decides which lines share a row, so size for the two longest.
+      const int g = std::max(3, (sw - 2 * lens[0]) / 3);
+      const int tw = lens[0] + lens[1] + 3 * g + 1;
+      const int wd = std::max(sw, tw);
+      const int c = (80 - wd) / 2 - 1;
+      if (c - 3 < 0 || c + wd + 2 > 79)
+        Err(lines[p]->number, "two columns of the page starting here are too wide for the screen: the two longest lines have " +
+                                  N(lens[0]) + " and " + N(lens[1]) + " cells with their marks, together at most " +
+                                  N(72 - 10) + " fit",
+            "две колонки страницы, которая начинается здесь, не помещаются по ширине: две самые длинные строки — " +
+                N(lens[0]) + " и " + N(lens[1]) + " клеток с метками, вместе помещается не более " + N(72 - 10));
+      const int rows = n % 2 + n / 2;
+      const int h = rows + s - 1;
+      const int r = (24 - h) / 2 - 2;
+      if (!Fits(0, 0, r - 1, r + h + 6)) TooHigh(d, h);
+    }
+  }
+
+  void Punctuation(const SourceLine& d) {
+    int s, sw;
+    std::vector<const SourceLine*> st;
+    const SourceLine* end;
+    Statement(d, 0, s, sw, st, end);
+    if (!end) return;
+    const auto lines = Body('#', d, end);
+    int tw = 0, total = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const SourceLine* l = lines[i];
+      if (i == 25) Err(l->number, "more than 25 text lines", "больше 25 строк текста");
+      std::string t = l->text;
+      if (t.size() > 1 && (t[0] == '=' || t[0] == '*')) t.erase(0, 1);
+      std::vector<std::string> answers;
+      std::string rest;
+      if (!Places(*l, t, answers, rest)) continue;
+      int conv = 0, extra = 0, longest = 0;
+      size_t k = 0;
+      for (char c : rest) {
+        if (c != '\x01') {
+          ++conv;
+          ++longest;
+          continue;
+        }
+        const std::string& a = answers[k++];
+        ++total;
+        if (a.size() > 3)
+          Err(l->number, "the answer <" + U(a) + "> is longer than 3 characters; only 3 count",
+              "ответ <" + U(a) + "> длиннее 3 знаков; учитываются только 3");
+        const std::string kept = a.substr(0, 3);
+        if (!kept.empty() && SignChar(kept[0])) {
+          for (char c2 : kept)
+            if (!SignChar(c2)) {
+              Err(l->number, "the sign answer <" + U(a) + "> may hold only . , : ; \" - ! ? ( ) and _ for a blank",
+                  "ответ-знак <" + U(a) + "> может содержать только . , : ; \" - ! ? ( ) и _ вместо пробела");
+              break;
+            }
+          conv += 2;
+          extra += static_cast<int>(kept.size()) - 1;
+          longest += static_cast<int>(kept.size()) + 1;
+        } else if (JoinAnswer(kept)) {
+          conv += 1;
+          longest += 1;
+        } else {
+          conv += 2;
+          longest += 2;
+          if (a.size() > 2)
+            Err(l->number, "the letter answer <" + U(a) + "> has more than 2 letters; only 2 can be typed here",
+                "буквенный ответ <" + U(a) + "> длиннее 2 букв; здесь можно набрать только 2");
+          for (char c2 : kept)
+            if (!CapitalLetter(static_cast<unsigned char>(c2)) && !SmallLetter(static_cast<unsigned char>(c2))) {
+              Err(l->number, "the answer <" + U(a) + "> is neither signs, nor /, | or ~, nor letters that can be typed (А–Я, а–я, no Ё)",
+                  "ответ <" + U(a) + "> — не знаки, не /, | или ~ и не буквы, которые можно набрать (А–Я, а–я, без Ё)");
+              break;
+            }
+        }
+      }
+      if (std::max(conv, longest) > 99)
+        Err(l->number, "with its places and answers the line takes " + N(std::max(conv, longest)) +
+                           " characters; the exercise keeps 99",
+            "с местами и ответами строка занимает " + N(std::max(conv, longest)) + " симв.; упражнение хранит 99");
+      tw = std::max(tw, conv + extra);
+    }
+    if (!end) return;
+    if (lines.empty()) {
+      Err(d.number, "no text lines", "нет ни одной строки текста");
+      return;
+    }
+    if (total == 0) Err(d.number, "no <…> place to answer", "нет ни одного места <…> для ответа");
+    if (total > 300) Err(d.number, N(total) + " places; at most 300", N(total) + " мест; не более 300");
+    const int wd = std::max(sw, tw);
+    const int c = (80 - wd) / 2 - 1;
+    if (c - 3 < 0 || c + wd + 2 > 79) TooWide(d, wd, 72);
+    const int h = s + static_cast<int>(lines.size());
+    const int r = std::max(3, (24 - h) / 2 - 3);
+    if (!Fits(0, 0, r - 1, r + h + 5)) TooHigh(d, h);
+  }
+
+  void SyllableChoice(const SourceLine& d) {
+    int s, sw;
+    std::vector<const SourceLine*> st;
+    const SourceLine* end;
+    Statement(d, 1, s, sw, st, end);
+    if (s > 5) Err(st[5]->number, "more than 5 statement lines", "больше 5 строк в задании");
+    if (!end) return;
+    const auto lines = Body('#', d, end);
+    std::vector<int> lens;
+    for (const SourceLine* l : lines) {
+      const std::string& t = l->text;
+      const size_t blank = t.find(' ');
+      const std::string num = t.substr(0, blank);
+      const std::string rest = blank == std::string::npos ? std::string() : t.substr(blank + 1);
+      bool numOk = !num.empty();
+      size_t i = (numOk && (num[0] == '-' || num[0] == '+')) ? 1 : 0;
+      if (i == num.size()) numOk = false;
+      for (; i < num.size(); ++i)
+        if (num[i] < '0' || num[i] > '9') numOk = false;
+      long right = numOk ? std::strtol(num.c_str(), nullptr, 10) : 0;
+      if (!numOk) {
+        Err(l->number, "a line starts with the number of its right choice and a blank",
+            "строка начинается с номера верного варианта и пробела");
+      }
+      int choices = 0, shown = 0;
+      bool open = false, broken = false;
+      for (char c : rest) {
+        if (c == '[') {
+          if (open) broken = true;
+          open = true;
+          ++choices;
+        } else if (c == ']') {
+          if (!open) broken = true;
+          open = false;
+        } else {
+          ++shown;
+        }
+      }
+      if (open) broken = true;
+      lens.push_back(shown);
+      if (broken) {
+        Err(l->number, "\"[\" and \"]\" do not pair (every choice is written [text], choices do not nest)",
+            "«[» и «]» не образуют пар (каждый вариант пишется [текст], варианты не вкладываются)");
+        continue;
+      }
+      if (choices == 0) {
+        Err(l->number, "the line has no [choice]", "в строке нет ни одного варианта в [скобках]");
+        continue;
+      }
+      if (choices > 40) Err(l->number, "more than 40 choices", "больше 40 вариантов");
+      if (numOk && (right < 1 || right > choices))
+        Err(l->number, "the right number " + N(right) + " is not one of the choices 1 to " + N(choices),
+            "номер верного варианта " + N(right) + " не входит в 1–" + N(choices));
+    }
+    if (!end) return;
+    const int cap = std::max(1, 2 * (12 - s) + 1);
+    if (!PagesOk(d, lines, cap)) return;
+    for (size_t p = 0; p < lines.size(); p += cap) {
+      const size_t e = std::min(lines.size(), p + cap);
+      std::vector<int> page(lens.begin() + p, lens.begin() + e);
+      std::sort(page.rbegin(), page.rend());
+      const int n = static_cast<int>(page.size());
+      const int tw = n >= 2 ? page[0] + page[1] + 8 : 0;
+      const int wd = std::max(sw, tw);
+      const int c = (80 - wd) / 2 - 1;
+      if (c - 2 < 0 || c + wd + 2 > 79)
+        Err(lines[p]->number, "two columns of the page starting here are too wide for the screen: the two longest lines have " +
+                                  N(page[0]) + " and " + N(n >= 2 ? page[1] : 0) + " characters, together at most 66 fit",
+            "две колонки страницы, которая начинается здесь, не помещаются по ширине: две самые длинные строки — " +
+                N(page[0]) + " и " + N(n >= 2 ? page[1] : 0) + " симв., вместе помещается не более 66");
+      const int rows = n % 2 + n / 2;
+      const int h = rows + s;
+      const int r = (24 - h) / 2 - 2;
+      if (!Fits(0, 0, r - 1, r + h + 5)) TooHigh(d, h);
+    }
+  }
+
+  void ReadingBlock(const SourceLine& d) {
+    const SourceLine* end;
+    const auto text = Body('$', d, end);
+    const int count = static_cast<int>(text.size());
+    if (count > 25) Err(text[25]->number, "more than 25 text lines", "больше 25 строк текста");
+    int width = 0, words = 0;
+    const SourceLine* passage = nullptr;
+    std::set<std::string> wordTexts;
+    for (const SourceLine* l : text) {
+      std::string shown, word;
+      bool inWord = false, broken = false;
+      int lt = 0, gt = 0;
+      for (char c : l->text) {
+        if (c == '<') {
+          if (gt < lt) broken = true;
+          ++lt;
+          continue;
+        }
+        if (c == '>') {
+          if (lt <= gt) broken = true;
+          ++gt;
+          continue;
+        }
+        if (c == '[') {
+          if (inWord) broken = true;
+          inWord = true;
+          word.clear();
+          ++words;
+          continue;
+        }
+        if (c == ']') {
+          if (!inWord) broken = true;
+          else wordTexts.insert(word);
+          inWord = false;
+          continue;
+        }
+        if (inWord) word += c;
+        shown += c;
+      }
+      if (inWord || broken || lt != gt) {
+        Err(l->number, "brackets do not pair: [word] for a word to mark, <passage> for the marked passage",
+            "скобки не образуют пар: [слово] — слово для отметки, <отрывок> — выделенный отрывок");
+      } else if (lt > 1) {
+        Err(l->number, "only one <marked passage> per line is shown", "в строке показывается только один <выделенный отрывок>");
+      } else if (lt == 1) {
+        if (passage)
+          Err(l->number, "a second <marked passage>: a text shows only one (the last)",
+              "второй <выделенный отрывок>: в тексте выделяется только один (последний)");
+        passage = l;
+      }
+      width = std::max(width, static_cast<int>(shown.size()));
+    }
+    if (words > 1000) Err(d.number, "more than 1000 [words]", "больше 1000 [слов]");
+    const int x = (80 - width) / 2 - 2;
+    if (x - 2 < 0 || x + width + 3 > 79) TooWide(d, width, 72);
+    if (count + 3 > 24) TooHigh(d, count);
+    if (!end) return;
+    inBlock_ = true;
+    bool closed = false;
+    int tasks = 0;
+    while (!AtEnd()) {
+      const SourceLine* l = nullptr;
+      while (!AtEnd()) {
+        l = Next();
+        if (StartsWith(l->text, '@') || l->text.find("#R") != std::string::npos) break;
+        if (!Blank(l->text)) Stray(*l);
+        l = nullptr;
+      }
+      if (!l) break;
+      if (l->text.find("#R") != std::string::npos) {
+        closed = true;
+        break;
+      }
+      if (AtEnd()) break;
+      if (l->text == "@") {
+        Err(l->number, "\"@\" without a letter stops the tutor with \"Bad data (@-error)\"",
+            "«@» без буквы останавливает программу с сообщением «Bad data (@-error)»");
+        break;
+      }
+      ++taskNumber_;
+      ++tasks;
+      const char letter = l->text[1];
+      if (letter == 'Q' || letter == 'q' || letter == 'I') {
+        Choice(*l, letter == 'Q' ? 0 : letter == 'q' ? 1 : 2, count);
+      } else if (letter == 'S') {
+        MarkWords(*l, count, wordTexts);
+      } else {
+        Err(l->number, "inside a reading block only @Q, @q, @I and @S are tasks; this one is skipped (end the block with #R first)",
+            "внутри блока текста заданиями бывают только @Q, @q, @I и @S; эта директива пропускается (сначала закройте блок строкой #R)");
+      }
+    }
+    inBlock_ = false;
+    ++taskNumber_;
+    if (!closed)
+      Err(d.number, "no \"#R\" line ends this reading block", "нет строки «#R», которая закрывает этот блок текста");
+    if (tasks == 0) Err(d.number, "the reading block has no task", "в блоке текста нет ни одного задания");
+  }
+
+  void MarkWords(const SourceLine& d, int count, const std::set<std::string>& words) {
+    const SourceLine* end;
+    const auto task = Body('$', d, end);
+    const int n = static_cast<int>(task.size());
+    int tw = 0;
+    for (const SourceLine* l : task) tw = std::max(tw, PrefixLen() + static_cast<int>(l->text.size()));
+    if (n > 25) Err(task[25]->number, "more than 25 task lines", "больше 25 строк в задании");
+    if (!end) return;
+    const auto answers = Body('#', d, end);
+    for (const SourceLine* l : answers)
+      if (!words.count(l->text))
+        Err(l->number, "no [word] of the text reads \"" + U(l->text) + "\" exactly",
+            "в тексте нет [слова], которое точно совпадает с «" + U(l->text) + "»");
+    if (end && answers.empty())
+      Err(d.number, "no word to mark is named after the \"$\" line", "после строки «$» не названо ни одного слова для отметки");
+    const int top = count + 6;
+    const int x2 = (80 - tw) / 2;
+    const int dd = (17 - top - n) / 2;
+    const int width = std::max(tw, kWidestNameBox);
+    const int b = top + dd;
+    if (x2 - 4 < 0 || x2 + width + 3 > 79) TooWide(d, tw, 72);
+    if (!Fits(0, 0, b, b + n + 4)) TooHigh(d, count + n);
+  }
+};
+
+struct MenuDef {
+  int header = 0;  // source line of the header
+  int number = -1;
+  std::vector<size_t> lines;  // indexes into the source
+  bool ended = false;
+  int separator = 0;  // 1-based position of the "$" line
+  std::vector<int> submenus;
+  int width = 0;
+};
+
+}  // namespace
+
+void CheckReport::Add(const std::string& file, int line, std::string en, std::string ru) {
+  problems.push_back(Problem{file, line, std::move(en), std::move(ru)});
+}
+
+std::string FormatProblem(const Problem& p, Lang lang) {
+  std::string s = p.file;
+  if (p.line > 0) s += ":" + N(p.line);
+  return s + ": " + (lang == Lang::Ru ? p.ru : p.en);
+}
+
+Lang LangFromEnvironment() {
+  for (const char* var : {"LESSONC_LANG", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    return std::string(v).rfind("ru", 0) == 0 ? Lang::Ru : Lang::En;
+  }
+  return Lang::En;
+}
+
+void CheckLesson(const SourceFile& lesson, CheckReport& report) {
+  SourceFile cut = lesson;
+  for (SourceLine& l : cut.lines)
+    if (l.text.size() > 255) {
+      report.Add(lesson.path, l.number, "the line has " + N(l.text.size()) + " characters; the tutor reads 255",
+                 "в строке " + N(l.text.size()) + " симв.; программа читает 255");
+      l.text.resize(255);
+    }
+  LessonChecker(cut, report).Run();
+}
+
+void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNames,
+               const std::vector<uint32_t>& lessonOffsets, CheckReport& report) {
+  auto err = [&](int line, std::string en, std::string ru) { report.Add(menu.path, line, std::move(en), std::move(ru)); };
+  const std::vector<MenuLineParts> parts = SplitMenu(menu);
+  std::map<int, MenuDef> menus;
+  MenuDef* cur = nullptr;
+  std::set<int> offsets(lessonOffsets.begin(), lessonOffsets.end());
+
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const MenuLineParts& p = parts[i];
+    const SourceLine& src = menu.lines[i];
+    if (p.kind == MenuLineParts::Kind::Header) {
+      int32_t v = 0;
+      cur = nullptr;
+      if (!ParseMenuNumber(p.menuNumber, v) || v < 0 || v > 29) {
+        err(src.number, "the menu number \"" + U(p.menuNumber) + "\" is not 0 to 29",
+            "номер меню «" + U(p.menuNumber) + "» — не число от 0 до 29");
+        v = -1;
+      } else if (menus.count(v)) {
+        err(src.number, "menu " + N(v) + " is defined a second time (first on line " + N(menus[v].header) + ")",
+            "меню " + N(v) + " описано второй раз (первый — в строке " + N(menus[v].header) + ")");
+        v = -1;
+      }
+      static MenuDef scratch;
+      scratch = MenuDef{};
+      cur = v >= 0 ? &menus[v] : &scratch;
+      cur->header = src.number;
+      cur->number = v;
+      continue;
+    }
+    if (p.kind == MenuLineParts::Kind::End) {
+      if (cur) cur->ended = true;
+      cur = nullptr;
+      continue;
+    }
+    if (p.kind != MenuLineParts::Kind::Line || !cur) continue;
+    cur->lines.push_back(i);
+    const int pos = static_cast<int>(cur->lines.size());
+    if (pos == 25) err(src.number, "more than 24 lines in one menu", "больше 24 строк в одном меню");
+    if (!p.hasDot) {
+      err(src.number, src.text == "$" ? "write the separator line as \"$.\"" : "a menu line needs \".\" between its text and its value",
+          src.text == "$" ? "строку-разделитель пишите как «$.»" : "в строке меню нужна «.» между текстом и значением");
+      continue;
+    }
+    if (src.text.find('.') > 100)
+      err(src.number, "the menu text is longer than 100 characters", "текст строки меню длиннее 100 символов");
+    cur->width = std::max(cur->width, static_cast<int>(p.text.size()));
+    if (p.text == "$") {
+      if (cur->separator)
+        err(src.number, "a second \"$.\" line in this menu", "вторая строка «$.» в этом меню");
+      else
+        cur->separator = pos;
+      continue;
+    }
+    const bool selectable = cur->separator != 0;
+    const std::string after = src.text.substr(p.valueStart);
+    int32_t v = 0;
+    if (StartsWith(after, '{')) {
+      const size_t close = after.find('}');
+      const std::string name = close == std::string::npos ? std::string() : after.substr(1, close - 1);
+      if (close == std::string::npos || after.find_first_not_of(' ', close + 1) != std::string::npos) {
+        err(src.number, "a lesson is named as {name} with nothing after it", "урок указывается как {имя}, и после него ничего нет");
+        continue;
+      }
+      const auto it = std::find(lessonNames.begin(), lessonNames.end(), name);
+      if (it == lessonNames.end()) {
+        err(src.number, "no lesson named \"" + U(name) + "\"", "нет урока с именем «" + U(name) + "»");
+        continue;
+      }
+      const size_t k = static_cast<size_t>(it - lessonNames.begin());
+      if (k < lessonOffsets.size() && lessonOffsets[k] > static_cast<uint32_t>(kMaxMenuOffset))
+        err(src.number, "lesson \"" + U(name) + "\" starts at byte " + N(lessonOffsets[k]) +
+                            " of the lesson file; a menu value holds at most 99999",
+            "урок «" + U(name) + "» начинается с байта " + N(lessonOffsets[k]) +
+                " файла уроков; значение в меню не больше 99999");
+      continue;
+    }
+    if (StartsWith(p.value, '[')) {
+      const size_t close = p.value.find(']');
+      const std::string sub = p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2);
+      if (!ParseMenuNumber(sub, v) || v < 0 || v > 29) {
+        err(src.number, "the submenu reference \"" + U(p.value) + "\" is not [M0] to [M29]",
+            "ссылка на подменю «" + U(p.value) + "» — не [M0]…[M29]");
+        continue;
+      }
+      if (selectable) cur->submenus.push_back(v);
+      continue;
+    }
+    if (p.value.empty()) {
+      if (selectable && !StartsWith(src.text, '\x0B'))
+        err(src.number, "the line leads nowhere: put {lesson} or [Mn] after the \".\"",
+            "строка никуда не ведёт: после «.» укажите {урок} или [Mn]");
+      continue;
+    }
+    if (!ParseMenuNumber(p.value, v) || v < 0) {
+      err(src.number, "\"" + U(after) + "\" after the first \".\" is no {lesson}, [Mn] or offset (a menu text cannot hold \".\")",
+          "«" + U(after) + "» после первой «.» — не {урок}, не [Mn] и не смещение (в тексте меню не может быть «.»)");
+      continue;
+    }
+    if (selectable && !offsets.empty() && !offsets.count(v))
+      err(src.number, "no lesson starts at byte " + N(v) + " of the lesson file",
+          "ни один урок не начинается с байта " + N(v) + " файла уроков");
+  }
+
+  for (auto& [num, m] : menus) {
+    if (!m.ended)
+      err(m.header, "no \"#\" line ends menu " + N(num), "нет строки «#», которая закрывает меню " + N(num));
+    if (m.separator == 0) {
+      err(m.header, "menu " + N(num) + " has no \"$.\" line between its title and its choices",
+          "в меню " + N(num) + " нет строки «$.» между заголовком и пунктами");
+      continue;
+    }
+    if (m.separator == 1)
+      err(m.header, "menu " + N(num) + " needs a title line above \"$.\"", "меню " + N(num) + " нужна строка заголовка над «$.»");
+    bool any = false;
+    for (size_t k = static_cast<size_t>(m.separator); k < m.lines.size(); ++k)
+      if (!StartsWith(menu.lines[m.lines[k]].text, '\x0B')) any = true;
+    if (!any)
+      err(m.header, "menu " + N(num) + " has nothing to choose below \"$.\"", "в меню " + N(num) + " нечего выбрать под «$.»");
+    for (size_t k = static_cast<size_t>(m.separator); k < m.lines.size(); ++k) {
+      const MenuLineParts& p = parts[m.lines[k]];
+      if (!StartsWith(p.value, '[')) continue;
+      const size_t close = p.value.find(']');
+      int32_t v = 0;
+      if (ParseMenuNumber(p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2), v) &&
+          v >= 0 && v <= 29 && !menus.count(v))
+        err(menu.lines[m.lines[k]].number, "menu " + N(v) + " is not defined", "меню " + N(v) + " не описано");
+    }
+  }
+  if (!menus.count(0)) {
+    err(0, "there is no menu [M0], the menu the tutor opens first", "нет меню [M0], с которого программа начинает");
+    return;
+  }
+
+  // Walk every path from the root: each submenu opens 3 columns right of and 3
+  // rows below its parent, and every open menu holds one saved screen.
+  std::set<std::pair<int, int>> reported;
+  std::vector<int> path;
+  std::function<void(int, int, int)> walk = [&](int m, int x, int y) {
+    const MenuDef& d = menus[m];
+    path.push_back(m);
+    const int n = static_cast<int>(d.lines.size());
+    if (!Fits(x, x + d.width + 5, y, y + n + 2) && reported.insert({m, 0}).second)
+      err(d.header, "the box of menu " + N(m) + " does not fit on the screen when it opens at column " + N(x) +
+                        ", row " + N(y) + " (" + N(d.width + 6) + " columns, " + N(n + 3) + " rows)",
+          "рамка меню " + N(m) + " не помещается на экране, когда открывается в столбце " + N(x) + ", строке " + N(y) +
+              " (" + N(d.width + 6) + " столбцов, " + N(n + 3) + " строк)");
+    if (path.size() > 11 && reported.insert({m, 1}).second)
+      err(d.header, "menu " + N(m) + " is nested " + N(path.size()) + " deep; at most 11 menus can be open at once",
+          "меню " + N(m) + " вложено на глубину " + N(path.size()) + "; одновременно открыто не более 11 меню");
+    for (int sub : d.submenus) {
+      if (!menus.count(sub) || menus[sub].separator == 0 || path.size() > 11) continue;
+      if (std::find(path.begin(), path.end(), sub) != path.end()) {
+        if (reported.insert({sub, 2}).second)
+          err(d.header, "menu " + N(m) + " leads back to menu " + N(sub) + ", which is already open on the way",
+              "меню " + N(m) + " ведёт обратно в меню " + N(sub) + ", которое уже открыто на этом пути");
+        continue;
+      }
+      walk(sub, x + 3, y + 3);
+    }
+    path.pop_back();
+  };
+  if (menus[0].separator != 0) walk(0, (80 - menus[0].width) / 2 - 1, 2);
+}
+
+bool ReadSourceChecked(const std::string& path, SourceFile& out, CheckReport& report) {
+  Diagnostics diag;
+  if (ReadSource(path, out, diag)) return true;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(path, bytes, error)) {
+    report.Add(path, 0, error, "не удаётся прочитать файл (" + error + ")");
+    return false;
+  }
+  std::string text(bytes.begin(), bytes.end());
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  size_t start = 0;
+  int number = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) nl = text.size();
+    std::string raw = text.substr(start, nl - start);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    ++number;
+    std::string converted;
+    size_t bad = 0;
+    if (!platform::Utf8ToCp866(raw, converted, &bad))
+      report.Add(path, number,
+                 "character " + N(bad + 1) + " is not UTF-8 or has no code in CP866 (the tutor's code page)",
+                 "символ " + N(bad + 1) + " — не UTF-8 или его нет в кодировке CP866, которой пользуется программа");
+    start = nl + 1;
+  }
+  return false;
+}
+
+void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths, CheckReport& report) {
+  std::vector<std::string> names;
+  std::vector<uint32_t> offsets;
+  uint32_t at = 0;
+  bool offsetsKnown = true;
+  for (const std::string& path : lessonPaths) {
+    SourceFile src;
+    const bool read = ReadSourceChecked(path, src, report);
+    const std::string name = LessonName(path);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      report.Add(path, 0, "a second lesson named \"" + name + "\"", "второй урок с именем «" + name + "»");
+    if (!read) {
+      offsetsKnown = false;
+      continue;
+    }
+    CheckLesson(src, report);
+    const std::string script = ScriptBytes(src);
+    if (script.size() > static_cast<size_t>(kMaxScriptLength))
+      report.Add(path, 0, "the lesson is " + N(script.size()) + " bytes long; the tutor reads at most " + N(kMaxScriptLength),
+                 "урок занимает " + N(script.size()) + " байт; программа читает не больше " + N(kMaxScriptLength));
+    names.push_back(name);
+    offsets.push_back(at);
+    at += static_cast<uint32_t>(MakeSection(script).size());
+  }
+  if (menuPath.empty()) return;
+  SourceFile menu;
+  if (!ReadSourceChecked(menuPath, menu, report)) return;
+  const std::string script = ScriptBytes(menu);
+  if (script.size() > static_cast<size_t>(kMaxScriptLength))
+    report.Add(menuPath, 0, "the menu is longer than " + N(kMaxScriptLength) + " bytes",
+               "меню длиннее " + N(kMaxScriptLength) + " байт");
+  CheckMenu(menu, names, offsetsKnown ? offsets : std::vector<uint32_t>{}, report);
+}
+
+}  // namespace lessonc
