@@ -737,7 +737,7 @@ void CheckReport::Add(const std::string& file, int line, std::string en, std::st
 std::string FormatProblem(const Problem& p, Lang lang) {
   std::string s = p.file;
   if (p.line > 0) s += ":" + N(p.line);
-  return s + ": " + (lang == Lang::Ru ? p.ru : p.en);
+  return s + (lang == Lang::Ru ? ": ошибка: " + p.ru : ": error: " + p.en);
 }
 
 Lang LangFromEnvironment() {
