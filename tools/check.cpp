@@ -331,7 +331,8 @@ class LessonChecker {
   }
 
   // Page checks shared by W and O: pages of `cap` lines, the `#` line read on a
-  // page of its own when the lines fill whole pages.
+  // page of its own (statement and end box, nothing to answer) when the lines
+  // fill whole pages.
   bool PagesOk(const SourceLine& d, const std::vector<const SourceLine*>& lines, int cap) {
     const int n = static_cast<int>(lines.size());
     if (n == 0) {
@@ -345,11 +346,6 @@ class LessonChecker {
               ", и строка «#» открывает ещё одну пустую страницу; добавьте или уберите строку");
       return false;
     }
-    if (n % cap == 1)
-      Err(lines[n - 1]->number, "this line is alone on the last page (pages hold " + N(cap) +
-                                    " lines), which the two-column layout cannot size; add or remove a line",
-          "эта строка одна на последней странице (на странице " + N(cap) +
-              " строк), двухколоночная раскладка не может её разместить; добавьте или уберите строку");
     return true;
   }
 
@@ -421,10 +417,10 @@ class LessonChecker {
             "на странице, которая начинается здесь, " + N(pagePlaces) + " мест; не более 150");
       std::sort(lens.rbegin(), lens.rend());
       const int n = static_cast<int>(lens.size());
-      if (n < 2) continue;
       // Shuffling decides which lines share a row, so size for the two longest.
+      // A page of one line is as wide as the line with its blanks on both sides.
       const int g = std::max(3, (sw - 2 * lens[0]) / 3);
-      const int tw = lens[0] + lens[1] + 3 * g + 1;
+      const int tw = n >= 2 ? lens[0] + lens[1] + 3 * g + 1 : lens[0] + 2 * g;
       const int wd = std::max(sw, tw);
       const int c = (80 - wd) / 2 - 1;
       if (c - 3 < 0 || c + wd + 2 > 79)
@@ -580,7 +576,7 @@ class LessonChecker {
       std::vector<int> page(lens.begin() + p, lens.begin() + e);
       std::sort(page.rbegin(), page.rend());
       const int n = static_cast<int>(page.size());
-      const int tw = n >= 2 ? page[0] + page[1] + 8 : 0;
+      const int tw = n >= 2 ? page[0] + page[1] + 8 : page[0];
       const int wd = std::max(sw, tw);
       const int c = (80 - wd) / 2 - 1;
       if (c - 2 < 0 || c + wd + 2 > 79)
