@@ -137,6 +137,33 @@ cursor=$(sed -n 1p "$LAST")
 [ "$(flag cursor_flag)" = 1 ] || fail "cursor: not shown"
 run_case title-state $'"T"' T
 
+# --- The real programs, where they are built --------------------------------
+
+program_case() {  # program_case NAME PROGRAM SHOWN-FIRST "HEADLESS SCRIPT" TMUX-KEYS...
+  local name=$1 prog=$2 first=$3 script=$4
+  shift 4
+  [ -x "$prog" ] || { echo "skipped $name: $prog is not built"; return; }
+  headless "$name" "$prog" "$script"
+  start "$prog"
+  wait_for "$first" || fail "$name: $(basename "$prog") did not start"
+  send "$@"
+  settle
+  compare "$name"
+}
+
+# Past the title with a key, a name typed in Cyrillic, the results log (F1)
+# closed with Esc, and an arrow in the class choice.
+program_case tutor-class-choice "$BIN/tutor" "░░░░" \
+  $'Space\n"Иванов"\nEnter\n"Петя"\nEnter\nF1\nEsc\nRight' \
+  Space lit:Иванов Enter lit:Петя Enter F1 Escape Right
+program_case tutor-name-entry "$BIN/tutor" "░░░░" $'Space\n"Ёж"' Space lit:Ёж
+
+# The setup programs with their own font and the standard palette; the keys are
+# not confirmed, so neither run writes the key table.
+rm -f "$WORK/russ_key.tab"
+program_case keyletters "$BIN/keyletters" "Установка букв" $'"ф"\n"Ы"\nLeft' lit:ф lit:Ы Left
+program_case keysigns "$BIN/keysigns" "(c)" $'"."\n","\nRight' lit:. lit:, Right
+
 # --- Resizing: a notice while too small, centred when larger -------------
 run_case resize $'"P"' P
 T resize-window -t t -x 60 -y 20

@@ -260,20 +260,31 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void Delay(unsigned ms) override {
-    // Back-to-back delays (the 8000 one-millisecond waits of the title) keep to
-    // their sum instead of each rounding up.
+    // Back-to-back delays (the 8000 one-millisecond waits of the title, the
+    // steps of a chirp) keep to their sum: each ends where the last one ended,
+    // not where it returned. Short ones sleep at least kNapUs at a time and the
+    // next ones then return at once until the time has caught up; a key ends the
+    // nap, so the program still sees it within its own delay.
     const uint64_t now = SteadyUs();
-    const uint64_t base = lastDelayEndUs_ != 0 && now - lastDelayEndUs_ < 2000 ? lastDelayEndUs_ : now;
-    const uint64_t target = base + uint64_t{ms} * 1000;
+    const bool chained = lastDelayEndUs_ != 0 && now - lastDelayEndUs_ < kChainUs;
+    const uint64_t target = (chained ? lastDelayEndUs_ : now) + uint64_t{ms} * 1000;
+    lastDelayEndUs_ = target;
+    if (target <= now) {
+      Poll();
+      return;
+    }
+    const uint64_t napEnd = std::max(target, now + kNapUs);
+    const int keysBefore = BiosKeysWaiting();
     for (;;) {
       const int due = PresentIfDue();
       const uint64_t t = SteadyUs();
-      if (t >= target) break;
-      int wait = static_cast<int>((target - t + 999) / 1000);
+      const bool keyCame = BiosKeysWaiting() != keysBefore;
+      if (t >= target && (t >= napEnd || keyCame)) break;
+      const uint64_t until = keyCame ? target : napEnd;
+      int wait = t >= until ? 0 : static_cast<int>((until - t + 999) / 1000);
       if (due >= 0 && due < wait) wait = due;
       Pump(wait);
     }
-    lastDelayEndUs_ = target;
   }
 
   void Poll() override {
@@ -493,6 +504,8 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   static constexpr uint64_t kFrameUs = 16000;  // at most about 60 updates a second
+  static constexpr uint64_t kNapUs = 10000;    // the shortest sleep of a delay
+  static constexpr uint64_t kChainUs = 20000;  // a delay this soon after the last one continues it
 
   terminal::Painter painter_;
   SCREEN* screen_ = nullptr;
