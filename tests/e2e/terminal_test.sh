@@ -184,6 +184,14 @@ start "$PROBE"; wait_for "terminal probe"; send K; ended crash 139
 start "$PROBE"; wait_for "terminal probe"; send X; ended fatal-stop 1
 screen | grep -qF "Fatal stop of the probe!" || fail "fatal-stop: the message was not shown after the end"
 
+# A fatal stop of tutor before its first screen: the message stays readable.
+if [ -x "$BIN/tutor" ]; then
+  mkdir -p "$WORK/alone" && cp "$BIN/tutor" "$WORK/alone/"
+  start "$WORK/alone/tutor"; ended no-key-table 1
+  screen | grep -qF "Keyboard not installed!  (Run program INSTALL.EXE)" ||
+    fail "no-key-table: the message was not shown after the end"
+fi
+
 # Ctrl+Z gives the terminal back; fg takes it again and redraws.
 headless suspend "$PROBE" $'"P"'
 start "$PROBE"; wait_for "terminal probe"; send P; settle
