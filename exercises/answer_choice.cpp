@@ -6,6 +6,7 @@
 
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
+#include "exercises/refusal.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -161,7 +162,6 @@ void Number(AnswerList& list) {
 }  // namespace
 
 void AnswerChoice(int16_t top, int16_t mode) {
-  ShowHintLine(24, ChoiceHint());
   LessonState& lesson = Lesson();
   KeyboardState& kbd = Kbd();
   if (mode == 2) {
@@ -181,11 +181,14 @@ void AnswerChoice(int16_t top, int16_t mode) {
   const int C = (80 - W) / 2 - 1;
   const int R = top == 0 ? (24 - T) / 2 - 2 : top + 2 + (20 - top - T) / 2;
   const int lowestRow = mode == 2 ? R + T + 2 : R + T + 5;
-  // Nothing to choose from, or a box that leaves the screen: the task is passed over.
+  // Nothing to choose from, or a box that leaves the screen: the task is refused.
+  // The hint row is drawn only for a task that is shown, so that the notice does
+  // not stand over a hint for keys that do nothing.
   if (list.count == 0 || list.overflow || R - 1 < 0 || lowestRow > 24) {
-    RefuseBody();
+    ShowDoesNotFitNotice();
     return;
   }
+  ShowHintLine(24, ChoiceHint());
 
   if (mode == 0) Shuffle(list);
   Number(list);

@@ -77,10 +77,6 @@ void WriteBlock(int row, int col, std::string_view text, uint8_t attr) {
   WholeScreenWindow();
 }
 
-void RefuseBody() {
-  platform::CrtWrite('\a');
-}
-
 std::string PressEnterHint() {
   return std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');
 }

@@ -41,9 +41,6 @@ void WriteAt(int row, int col, std::string_view text, uint8_t attr, int lastCol 
 // (row, col); it reaches to the screen's right and bottom edges.
 void WriteBlock(int row, int col, std::string_view text, uint8_t attr);
 
-// A body these exercises cannot lay out is passed over with one beep.
-void RefuseBody();
-
 // "Нажмите  ~Enter~" centred on the hint row, shown while a verdict waits.
 std::string PressEnterHint();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exercises/exercises.h"
+#include "exercises/refusal.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
 #include "keyboard/key_reader.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exercises/exercises.h"
+#include "exercises/refusal.h"
 #include "exercises/line_layout.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"

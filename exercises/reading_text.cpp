@@ -9,6 +9,7 @@
 
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
+#include "exercises/refusal.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -130,7 +131,6 @@ char NextSubDirective() {
 }
 
 void MarkWords(int16_t top) {
-  ShowHintLine(24, MarkingHint());
   ReadingTextState& rt = Reading();
   KeyboardState& kbd = Kbd();
   const LessonState& lesson = Lesson();
@@ -167,11 +167,13 @@ void MarkWords(int16_t top) {
   // must to stay on the screen.
   X2 = std::min(X2, 76 - tw);
   const int B = top + D;
-  // Nothing to mark, or a box that leaves the screen: the task is passed over.
+  // Nothing to mark, or a box that leaves the screen: the task is refused, with
+  // no hint row under the notice.
   if (rt.wordCount == 0 || n > kMaxTaskLines || B < 0 || B + n + 4 > 24) {
-    RefuseBody();
+    ShowDoesNotFitNotice();
     return;
   }
+  ShowHintLine(24, MarkingHint());
 
   OpenBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B), static_cast<int16_t>(X2 + tw + 3),
           static_cast<int16_t>(B + n + 1), 4);

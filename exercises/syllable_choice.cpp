@@ -7,6 +7,7 @@
 
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
+#include "exercises/refusal.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -136,7 +137,6 @@ int Length(const SyllableLine& l) {
 }  // namespace
 
 void SyllableChoice() {
-  ShowHintLine(24, SyllableHint());
   WholeScreenWindow();
   platform::TextAttr(kBoxAttr);
 
@@ -161,22 +161,27 @@ void SyllableChoice() {
       statement[s++] = shown;
     } while (!AtScriptEnd());
   }
+  // With the script at its end there is no line left for a page (not even the
+  // `#` line): the body gives nothing to ask and is refused, with no hint row
+  // under the notice. Otherwise the first page reads at least one line.
+  if (AtScriptEnd()) {
+    ShowDoesNotFitNotice();
+    return;
+  }
+  ShowHintLine(24, SyllableHint());
 
   static Page page;  // 25 lines of 40 choices: kept off the stack
-  bool firstPage = true;
   for (;;) {
     platform::TextAttr(kBoxAttr);
     SaveScreen();
     page = Page{};
     ReadPage(page, s);
     if (page.count == 0 && !page.metEnd) {
-      // The script ended without a `#` line and left this page nothing to ask:
-      // it is not shown. A body that gives no page at all is passed over.
+      // The script ended without a `#` line right after a full page and left
+      // this one nothing to ask: it is not shown.
       RestoreScreen();
-      if (firstPage) RefuseBody();
       break;
     }
-    firstPage = false;
     ShufflePage(page);
 
     const int n = page.count;

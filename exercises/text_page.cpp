@@ -5,6 +5,7 @@
 
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
+#include "exercises/refusal.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -35,9 +36,10 @@ void ShowTextPage() {
       w = std::max(w, static_cast<int>(line.size()));
     } while (!AtScriptEnd());
   }
-  // An empty page has nothing to show: it is passed over without a wait.
+  // An empty page has nothing to show: it is refused like any body that cannot
+  // be laid out.
   if (n == 0) {
-    RefuseBody();
+    ShowDoesNotFitNotice();
     return;
   }
   // A page narrower than its prompt is laid out as wide as the prompt, so the

@@ -209,16 +209,4 @@ void ShowSignHelp() {
   ShowHintLine(24, SignHelp());
 }
 
-void ShowDoesNotFitNotice() {
-  SaveScreen();
-  DrawBox(19, 8, 60, 14, 4);
-  WriteAt(10, 22, kAttrBox, "Это задание не помещается на экране"_866);
-  WriteAt(12, 31, kAttrPrompt, " Нажмите <Enter> "_866);
-  Kbd().giveUpLock = true;
-  while (ReadKeyCode() != kKeyEnter) {
-  }
-  Kbd().giveUpLock = false;
-  RestoreScreen();
-}
-
 }  // namespace typing

@@ -1,7 +1,6 @@
 // Pieces shared by the two typing exercises (letter entry and punctuation): the
 // statement, the places written as <answer>, line blocks of fixed size, the task
-// box with its statement panel, the end box, the help rows, and the notice for a
-// body that does not fit on the screen.
+// box with its statement panel, the end box and the help rows.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -67,9 +66,5 @@ std::string LetterHelpRow24();
 std::string LetterEntryJoinHelp();
 std::string PunctuationJoinHelp();
 std::string SignHelp();
-
-// A body that would not fit on the screen is not shown; this notice says so and
-// waits for Enter.
-void ShowDoesNotFitNotice();
 
 }  // namespace typing

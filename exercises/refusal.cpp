@@ -1,0 +1,39 @@
+#include "exercises/refusal.h"
+
+#include <string_view>
+
+#include "keyboard/key_reader.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/textmode.h"
+#include "screen/toolkit.h"
+
+using namespace platform::literals;
+
+namespace {
+
+constexpr uint8_t kNoticeAttr = 0x20, kPromptAttr = 0x43;
+
+void WriteAt(int row, int col, uint8_t attr, std::string_view text) {
+  platform::GotoXY(col + 1, row + 1);
+  platform::TextAttr(attr);
+  platform::CrtWrite(text);
+}
+
+}  // namespace
+
+void ShowDoesNotFitNotice() {
+  SaveScreen();
+  // Whatever text window the exercise was using, the notice is placed on the
+  // whole screen.
+  platform::Window(1, 1, platform::kCols, platform::kRows);
+  DrawBox(19, 8, 60, 14, 4);
+  WriteAt(10, 22, kNoticeAttr, "Это задание не помещается на экране"_866);
+  WriteAt(12, 31, kPromptAttr, " Нажмите <Enter> "_866);
+  KeyboardState& kbd = Kbd();
+  kbd.giveUpLock = true;
+  while (ReadKeyCode() != kKeyEnter) {
+  }
+  kbd.giveUpLock = false;
+  RestoreScreen();
+}

@@ -1,0 +1,10 @@
+// How every exercise refuses a lesson body it cannot lay out (too many answers,
+// lines or places, or a box that leaves the 80x25 screen): instead of the task a
+// small box says that it does not fit, and the pupil confirms with Enter. The
+// caller leaves the script after the body and counts nothing, so the lesson goes
+// on with the next directive.
+#pragma once
+
+// Shows the notice over the current screen and waits for Enter under the give-up
+// lock (a refused task cannot be given up); the screen is then as it was.
+void ShowDoesNotFitNotice();
