@@ -18,6 +18,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
+#include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -385,42 +386,71 @@ TEST(AnswerChoice, NoEndMessageWhileAKeyWaits) {
   EXPECT_EQ(Score().questionsRight, 1);
 }
 
-// Bodies outside the data model.
-TEST(AnswerChoice, BodiesOutsideTheDataModel) {
+// Bodies outside the data model are refused in every mode: the notice stands
+// until Enter, nothing is counted, the screen is left as it was, and the script
+// goes on after the body.
+TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
   struct Case {
     const char* what;
     std::vector<std::string> body;
-    int bells;         // a refused body beeps once
-    int waits;         // key waits (0: not shown)
     std::string rest;  // what is left of the script
   };
   std::vector<std::string> many = {"Q", "$"};
   for (int i = 0; i < 26; ++i) many.push_back("-" + std::to_string(i));
-  many.push_back("#");
-  many.push_back("@T");
+  many.insert(many.end(), {"#", "@T"});
   std::vector<std::string> tall = {"Q", "$"};
   for (int i = 0; i < 18; ++i) tall.push_back("-" + std::to_string(i));
-  tall.push_back("#");
+  tall.insert(tall.end(), {"#", "@T"});
+  const Case cases[] = {
+      {"no answer at all", {"Q", "$", "#", "@T"}, "@T"},
+      {"script ends before the $ line", {"Q", "more"}, ""},
+      {"26 answers", many, "@T"},
+      {"19 lines are taller than the screen", tall, "@T"},
+  };
+  for (const Case& c : cases) {
+    for (int16_t mode : {0, 1, 2}) {
+      const std::string what = std::string(c.what) + ", mode " + std::to_string(mode);
+      Recording rec;
+      Start(rec, refusal_notice::kKeys, Lines(c.body));
+      const Cells before = exercise_screens::ScreenNow();
+      const int code = RunUntilHaltF([mode] { AnswerChoice(0, mode); });
+      EXPECT_EQ(code, -1) << what;
+      ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits) << what;
+      for (const auto& w : rec.waits) EXPECT_TRUE(refusal_notice::ShowsNotice(w.text)) << what;
+      EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << what;
+      EXPECT_EQ(Score().questionsGiven, 0) << what;
+      EXPECT_EQ(Score().questionsRight, 0) << what;
+      EXPECT_FALSE(Kbd().abortFlag) << what;
+      EXPECT_FALSE(Kbd().giveUpLock) << what;
+      EXPECT_EQ(RestOfScript(), c.rest) << what;
+      EXPECT_SCREEN(before, exercise_screens::ScreenNow());
+    }
+  }
+}
+
+// Bodies at the edge of the data model that are still shown.
+TEST(AnswerChoice, BodiesAtTheEdgeOfTheDataModel) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> body;
+  };
   std::vector<std::string> fits = {"Q", "$"};
   for (int i = 0; i < 17; ++i) fits.push_back("-" + std::to_string(i));
   fits.push_back("#");
   const Case cases[] = {
-      {"no answer at all", {"Q", "$", "#", "@T"}, 1, 0, "@T"},
-      {"script ends before the $ line", {"Q", "more"}, 1, 0, ""},
-      {"26 answers", many, 1, 0, "@T"},
-      {"19 lines are taller than the screen", tall, 1, 0, ""},
-      {"18 lines fit", fits, 0, 3, ""},
-      {"list without # keeps its last answer", {"Q", "$", "-a", "+b"}, 0, 3, ""},
+      {"18 lines fit", fits},
+      {"list without # keeps its last answer", {"Q", "$", "-a", "+b"}},
   };
   for (const Case& c : cases) {
     Recording rec;
     Start(rec, "Down\nEnter\nEnter\n", Lines(c.body));
     const int code = RunUntilHaltF([] { AnswerChoice(0, 1); });
     EXPECT_EQ(code, -1) << c.what;
-    EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), c.bells) << c.what;
-    EXPECT_EQ(static_cast<int>(rec.waits.size()), c.waits) << c.what;
-    EXPECT_EQ(RestOfScript(), c.rest) << c.what;
-    EXPECT_EQ(Score().questionsGiven, c.waits > 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << c.what;
+    ASSERT_EQ(rec.waits.size(), 3u) << c.what;
+    EXPECT_FALSE(refusal_notice::ShowsNotice(rec.waits[0].text)) << c.what;
+    EXPECT_EQ(RestOfScript(), "") << c.what;
+    EXPECT_EQ(Score().questionsGiven, 1) << c.what;
   }
   // The unfinished list: Down then Enter takes "b", which is right.
   Recording rec;

@@ -14,6 +14,7 @@
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "tests/support/exercise_fixture.h"
+#include "tests/support/refusal_notice.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;
@@ -308,31 +309,68 @@ TEST(LetterEntryGiveUp, OnTheSecondPageCountsItsPlacesAndKeepsTheNumber) {
   EXPECT_EQ(fe.burstsLeft(), 0u);
 }
 
-TEST(LetterEntryLimits, TooWideBodyIsRefusedWithANotice) {
-  // Two columns of 40-character lines cannot fit into 80 columns.
-  std::vector<std::string> body = {"Вставьте букву.", "$"};
-  for (int i = 0; i < 4; ++i) body.push_back(std::string(38, 'x') + "<A>");
-  body.insert(body.end(), {"#", "after"});
-  RecordingFrontEnd& fe = Start(body, "Enter\n");
-  const Cells before = Now();
-  ASSERT_EQ(RunLetterEntry(), -1);
-  ASSERT_EQ(fe.screens.size(), 1u);
-  EXPECT_EQ(Chars(fe.screens[0], 10, 22, 35), Cp("Это задание не помещается на экране"));
-  EXPECT_EQ(Score().lettersGiven, 0);
-  EXPECT_EQ(Now(), before);
-  std::string line;
-  ReadScriptLine(line);
-  EXPECT_EQ(line, "after");
+// A body that does not fit is refused: the notice until Enter, nothing counted,
+// the screen as it was, and the script after the body's `#` line.
+TEST(LetterEntryLimits, BodiesThatDoNotFitAreRefusedWithANotice) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> body;
+  };
+  std::vector<Case> cases;
+  {
+    // Two columns of 40-character lines cannot fit into 80 columns.
+    Case c{"too wide", {"Вставьте букву.", "$"}};
+    for (int i = 0; i < 4; ++i) c.body.push_back(std::string(38, 'x') + "<A>");
+    cases.push_back(c);
+  }
+  {
+    Case c{"statement too high", std::vector<std::string>(20, "Строка задания.")};
+    c.body.insert(c.body.end(), {"$", "с<А>д", "с<А>д"});
+    cases.push_back(c);
+  }
+  {
+    // 20 lines of 8 join places fit the screen, but 160 places are too many.
+    Case c{"more than 150 places", {"Вставьте букву.", "$"}};
+    for (int i = 0; i < 20; ++i) c.body.push_back("a<|>a<|>a<|>a<|>a<|>a<|>a<|>a<|>");
+    cases.push_back(c);
+  }
+  for (Case& c : cases) {
+    c.body.insert(c.body.end(), {"#", "after"});
+    RecordingFrontEnd& fe = Start(c.body, refusal_notice::kKeys);
+    const Cells before = Now();
+    ASSERT_EQ(RunLetterEntry(), -1) << c.what;
+    ASSERT_EQ(static_cast<int>(fe.screens.size()), refusal_notice::kWaits) << c.what;
+    for (const Cells& shot : fe.screens) EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << c.what;
+    EXPECT_EQ(Score().lettersGiven + Score().joinsGiven, 0) << c.what;
+    EXPECT_EQ(Score().taskNumber, 1) << c.what;
+    EXPECT_FALSE(Kbd().abortFlag) << c.what;
+    EXPECT_FALSE(Kbd().giveUpLock) << c.what;
+    EXPECT_EQ(Now(), before) << c.what;
+    std::string line;
+    ReadScriptLine(line);
+    EXPECT_EQ(line, "after") << c.what;
+  }
 }
 
-TEST(LetterEntryLimits, StatementTooHighIsRefused) {
-  std::vector<std::string> body;
-  for (int i = 0; i < 20; ++i) body.push_back("Строка задания.");
-  body.insert(body.end(), {"$", "с<А>д", "с<А>д", "#", "after"});
-  RecordingFrontEnd& fe = Start(body, "Enter\n");
+// A text whose second page does not fit: the first page is asked and counted,
+// the second refused with the task number left as the first page raised it.
+TEST(LetterEntryLimits, RefusedSecondPageKeepsTheFirst) {
+  std::vector<std::string> body = {"Вставьте букву.", "$"};
+  for (int i = 0; i < 23; ++i) body.push_back("с<А>д");
+  for (int i = 0; i < 7; ++i) body.push_back(std::string(37, 'x') + "<А>");
+  body.insert(body.end(), {"#", "after"});
+  std::string keys;
+  for (int i = 0; i < 23; ++i) keys += "\"А\" Enter\n";
+  keys += "Enter\n" + refusal_notice::kKeys;
+  RecordingFrontEnd& fe = Start(body, keys);
   ASSERT_EQ(RunLetterEntry(), -1);
-  EXPECT_EQ(fe.screens.size(), 1u);
-  EXPECT_EQ(Score().lettersGiven, 0);
+  ASSERT_EQ(static_cast<int>(fe.screens.size()), 24 + refusal_notice::kWaits);
+  EXPECT_FALSE(refusal_notice::ShowsNotice(fe.screens[23]));
+  for (int i = 24; i < 24 + refusal_notice::kWaits; ++i)
+    EXPECT_TRUE(refusal_notice::ShowsNotice(fe.screens[static_cast<size_t>(i)]));
+  EXPECT_EQ(Score().lettersGiven, 23);
+  EXPECT_EQ(Score().lettersRight, 23);
+  EXPECT_EQ(Score().taskNumber, 2);
   std::string line;
   ReadScriptLine(line);
   EXPECT_EQ(line, "after");

@@ -14,6 +14,7 @@
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "tests/support/exercise_fixture.h"
+#include "tests/support/refusal_notice.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;
@@ -313,19 +314,25 @@ std::string Times(const std::string& s, int n) {
 class Refused : public ::testing::TestWithParam<RefuseCase> {};
 
 TEST_P(Refused, WithANoticeAndNothingCounted) {
-  std::vector<std::string> body = {"Задание.", "$"};
-  body.insert(body.end(), GetParam().text.begin(), GetParam().text.end());
-  body.insert(body.end(), {"#", "after"});
-  RecordingFrontEnd& fe = Start(body, "Enter\n");
-  const Cells before = Now();
-  ASSERT_EQ(RunPunctuation(1), -1);
-  ASSERT_EQ(fe.screens.size(), 1u);
-  EXPECT_EQ(Chars(fe.screens[0], 10, 22, 35), Cp("Это задание не помещается на экране"));
-  EXPECT_EQ(Score().signsGiven + Score().lettersGiven + Score().joinsGiven, 0);
-  EXPECT_EQ(Now(), before);
-  std::string line;
-  ReadScriptLine(line);
-  EXPECT_EQ(line, "after");
+  // In mode d a refused body is not asked again: one notice, then the exercise ends.
+  for (uint8_t mode : {0, 1}) {
+    std::vector<std::string> body = {"Задание.", "$"};
+    body.insert(body.end(), GetParam().text.begin(), GetParam().text.end());
+    body.insert(body.end(), {"#", "after"});
+    RecordingFrontEnd& fe = Start(body, refusal_notice::kKeys);
+    const Cells before = Now();
+    ASSERT_EQ(RunPunctuation(mode), -1) << "mode " << int{mode};
+    ASSERT_EQ(static_cast<int>(fe.screens.size()), refusal_notice::kWaits) << "mode " << int{mode};
+    for (const Cells& shot : fe.screens)
+      EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << "mode " << int{mode};
+    EXPECT_EQ(Score().signsGiven + Score().lettersGiven + Score().joinsGiven, 0);
+    EXPECT_FALSE(Kbd().abortFlag);
+    EXPECT_FALSE(Kbd().giveUpLock);
+    EXPECT_EQ(Now(), before);
+    std::string line;
+    ReadScriptLine(line);
+    EXPECT_EQ(line, "after");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

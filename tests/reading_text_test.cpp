@@ -18,6 +18,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
+#include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -361,26 +362,42 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
     EXPECT_EQ(platform::CellChar(2, 0), 1);
     EXPECT_EQ(platform::CellChar(2, 77), 2);
   }
-  struct Refused {
-    const char* what;
-    std::vector<std::string> block;
-    int16_t taskAfter;
-  } refused[] = {
-      {"S on a text without words", {"plain", "$", "@S", "t", "$", "x", "#", "#R"}, 4},
-      {"S taller than the screen",
-       Block({{"[a]", "$", "@S"}, std::vector<std::string>(20, "line"), {"$", "#", "#R"}}), 4},
-      {"Q taller than the space below the text",
-       Block({kText, {"@q"}, std::vector<std::string>(15, "line"), {"$", "+a", "#"}, {"#R"}}), 4},
-  };
-  for (const Refused& r : refused) {
-    Recording rec;
-    Start(rec, "", r.block);
-    ReadingText();
-    EXPECT_EQ(rec.waits.size(), 0u) << r.what;
-    EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 1) << r.what;
-    EXPECT_EQ(Score().questionsGiven, 0) << r.what;
-    EXPECT_EQ(Score().taskNumber, r.taskAfter) << r.what;
-    EXPECT_TRUE(AtScriptEnd()) << r.what;
+  {
+    // A sub-task outside the data model is refused: the notice stands over the
+    // text until Enter, nothing is counted, and the block goes on with the next
+    // sub-task, which is shown with the next number.
+    const std::vector<std::string> next = {"@q", "Next", "$", "+a", "#"};
+    struct Refused {
+      const char* what;
+      std::vector<std::string> block;
+    } refused[] = {
+        {"S on a text without words", {"plain", "$", "@S", "t", "$", "x", "#"}},
+        {"S taller than the screen",
+         Block({{"[a]", "$", "@S"}, std::vector<std::string>(20, "line"), {"$", "#"}})},
+        {"Q taller than the space below the text",
+         Block({kText, {"@q"}, std::vector<std::string>(15, "line"), {"$", "+a", "#"}})},
+    };
+    for (const Refused& r : refused) {
+      Recording rec;
+      Start(rec, refusal_notice::kKeys + Keys({"Enter", "Enter"}),
+            Block({r.block, next, {"#R"}}));
+      ReadingText();
+      ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits + 2) << r.what;
+      for (int i = 0; i < refusal_notice::kWaits; ++i)
+        EXPECT_TRUE(refusal_notice::ShowsNotice(rec.waits[i].text)) << r.what;
+      const WaitShot& shown = rec.waits[refusal_notice::kWaits];
+      EXPECT_FALSE(refusal_notice::ShowsNotice(shown.text)) << r.what;
+      bool numbered = false;
+      for (int row = 0; row < 25; ++row)
+        numbered = numbered || shown.Bytes(row, 0, 80).find(" 4. Next") != std::string::npos;
+      EXPECT_TRUE(numbered) << r.what << ": the next sub-task is task 4";
+      EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << r.what;
+      EXPECT_EQ(Score().questionsGiven, 1) << r.what << ": only the next sub-task";
+      EXPECT_EQ(Score().questionsRight, 1) << r.what;
+      EXPECT_EQ(Score().taskNumber, 5) << r.what;
+      EXPECT_FALSE(Kbd().abortFlag) << r.what;
+      EXPECT_TRUE(AtScriptEnd()) << r.what;
+    }
   }
   {
     // A text the script ends in: shown, and the block is over.

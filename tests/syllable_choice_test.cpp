@@ -17,6 +17,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
+#include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -323,6 +324,35 @@ TEST(SyllableChoice, GiveUpEndsTheExercise) {
   }
 }
 
+// A body that gives no page at all is refused: the notice until Enter, nothing
+// counted, the task number kept, and the screen as it was (no hint row).
+TEST(SyllableChoice, BodyWithoutAPageIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> body;
+  } cases[] = {
+      {"no body at all", {}},
+      {"statement only", {"Pick", "more"}},
+      {"the $ line is the script's last", {"Pick", "$"}},
+  };
+  for (const Case& c : cases) {
+    Recording rec;
+    Start(rec, refusal_notice::kKeys, Lines(c.body), 1);
+    const Cells before = exercise_screens::ScreenNow();
+    SyllableChoice();
+    ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits) << c.what;
+    for (const auto& w : rec.waits) EXPECT_TRUE(refusal_notice::ShowsNotice(w.text)) << c.what;
+    EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << c.what;
+    EXPECT_EQ(Score().questionsGiven, 0) << c.what;
+    EXPECT_EQ(Score().questionsRight, 0) << c.what;
+    EXPECT_EQ(Score().taskNumber, 1) << c.what;
+    EXPECT_FALSE(Kbd().abortFlag) << c.what;
+    EXPECT_FALSE(Kbd().giveUpLock) << c.what;
+    EXPECT_TRUE(AtScriptEnd()) << c.what;
+    EXPECT_SCREEN(before, exercise_screens::ScreenNow());
+  }
+}
+
 // Bodies outside the data model.
 TEST(SyllableChoice, BodiesOutsideTheDataModel) {
   std::string fortyOne;
@@ -333,8 +363,6 @@ TEST(SyllableChoice, BodiesOutsideTheDataModel) {
     std::string keys;
     int given, right, bells, waits;
   } cases[] = {
-      {"no body at all", {}, "", 0, 0, 1, 0},
-      {"statement only", {"Pick", "more"}, "", 0, 0, 1, 0},
       {"a line without choices is not asked",
        {"Pick", "$", "1 plain", "1 [a]", "#"},
        Keys({"Enter", "Enter"}),

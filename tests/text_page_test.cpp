@@ -13,6 +13,7 @@
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "tests/support/exercise_screens.h"
+#include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -151,12 +152,19 @@ TEST(ShowTextPage, PagesOutsideTheDataModel) {
       {"script at its end", {}, ""},
   };
   for (const Empty& e : empties) {
+    // An empty page is refused: the notice until Enter, then the screen as it was.
     Recording rec;
-    Start(rec, "", e.script);
+    Start(rec, refusal_notice::kKeys, e.script);
+    const Cells before = exercise_screens::ScreenNow();
     ShowTextPage();
-    EXPECT_EQ(rec.waits.size(), 0u) << e.what;
-    EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 1) << e.what;
+    ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits) << e.what;
+    for (const auto& w : rec.waits) EXPECT_TRUE(refusal_notice::ShowsNotice(w.text)) << e.what;
+    EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << e.what;
+    EXPECT_EQ(Score().questionsGiven, 0) << e.what;
+    EXPECT_FALSE(Kbd().abortFlag) << e.what;
+    EXPECT_FALSE(Kbd().giveUpLock) << e.what;
     EXPECT_EQ(RestOfScript(), e.rest) << e.what;
+    EXPECT_SCREEN(before, exercise_screens::ScreenNow());
   }
   {
     // A page the script ends without `#` shows what it has.

@@ -111,7 +111,8 @@ TEST_F(TutorRun, NameClassMenusLessonGradingLogAndLeave) {
       "Enter\n"          // class 7
       "Enter\n"          // "Уроки": the submenu
       "Enter\n"          // "Первый урок"
-      "Enter\n"          // the grading screen of the I directive
+      "Enter\n"          // the notice: the Q directive's body holds no answer
+      "Enter\n"          // the grading screen
       "F1\n"             // the menus reopened along the path: the results log
       "Down Up\n"
       "Esc\n"
@@ -147,8 +148,17 @@ TEST_F(TutorRun, NameClassMenusLessonGradingLogAndLeave) {
   i = Find(shots, i, [](const Shot& s) { return s.Bytes(9, 29, 21) == " Идет чтение с диска "_866; });
   // (A section that decodes without waiting may leave no snapshot of it.)
 
-  // The grading screen of the I directive, the title on row 0.
-  i = Find(shots, 0, [](const Shot& s) { return s.Bytes(19, 32, 17) == " Нажмите <Enter> "_866; });
+  // The Q directive reads the rest of the lesson as its question and finds no
+  // answer: the task is refused with the notice.
+  i = Find(shots, 0, [](const Shot& s) {
+    return s.Bytes(10, 22, 35) == "Это задание не помещается на экране"_866 &&
+           s.Bytes(12, 31, 17) == " Нажмите <Enter> "_866;
+  });
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(shots[i].Bytes(0, 68, 11), "Первый урок"_866);
+
+  // The grading screen, the title on row 0.
+  i = Find(shots, i, [](const Shot& s) { return s.Bytes(19, 32, 17) == " Нажмите <Enter> "_866; });
   ASSERT_GE(i, 0);
   const Shot& grade = shots[i];
   EXPECT_EQ(grade.Bytes(5, 30, 22), "Ваши pезультаты, Петя!"_866);
