@@ -379,8 +379,7 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
     };
     for (const Refused& r : refused) {
       Recording rec;
-      Start(rec, refusal_notice::kKeys + Keys({"Enter", "Enter"}),
-            Block({r.block, next, {"#R"}}));
+      Start(rec, refusal_notice::kKeys + Keys({"Enter", "Enter"}), Block({r.block, next, {"#R"}}));
       ReadingText();
       ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits + 2) << r.what;
       for (int i = 0; i < refusal_notice::kWaits; ++i)
