@@ -93,13 +93,31 @@ consteval auto ConvertLiteral() {
 
 template <Utf8Literal S>
 inline constexpr auto kLiteralStorage = ConvertLiteral<S>();
+template <char... Cs>
+inline constexpr char kPackBytes[sizeof...(Cs) + 1] = {Cs..., '\0'};
 }  // namespace detail
 
 namespace literals {
+#if defined(__clang__) && __clang_major__ < 15
+// Clang 14 crashes when it prints a literal of a class-type operator template in
+// a note, and it prints one for every std::string initialised from such a
+// literal. The character-pack form (a GNU extension both compilers know) gives
+// the same bytes and prints fine.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+template <typename C, C... Cs>
+constexpr std::string_view operator""_866() {
+  using Literal = detail::Utf8Literal<sizeof...(Cs) + 1>;
+  constexpr const auto& storage = detail::kLiteralStorage<Literal(detail::kPackBytes<Cs...>)>;
+  return {storage.data, storage.size};
+}
+#pragma clang diagnostic pop
+#else
 template <detail::Utf8Literal S>
 constexpr std::string_view operator""_866() {
   return {detail::kLiteralStorage<S>.data, detail::kLiteralStorage<S>.size};
 }
+#endif
 }  // namespace literals
 
 }  // namespace platform
