@@ -200,6 +200,8 @@ void FreshMachine(std::vector<platform::ScriptKey> keys) {
   InstallKeyTable();
 }
 
+void EndRun() { platform::SetHeapSize(platform::kDefaultHeapBytes); }
+
 void Fail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();

@@ -34,6 +34,13 @@ uint8_t ByteForNamedKey(std::string_view name);
 // key table is the standard Russian layout with the ten signs on their US keys.
 void FreshMachine(std::vector<platform::ScriptKey> keys);
 
+// Frees the program's heap after a run, which a halt can leave anywhere: the
+// leak checker must not take the blocks of an interrupted lesson for a leak.
+void EndRun();
+struct RunScope {
+  ~RunScope() { EndRun(); }
+};
+
 // A private folder beside which the program "lives": data files go there.
 const std::string& WorkDir();
 void WriteWorkFile(const std::string& name, std::string_view bytes);

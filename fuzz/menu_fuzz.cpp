@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first key byte, when odd, reopens the tree along the remembered path.
   const bool reopen = !in.keys.empty() && (in.keys[0] & 1);
   fuzzing::FreshMachine(fuzzing::KeysFor(in.keys.empty() ? in.keys : in.keys.substr(1)));
+  const fuzzing::RunScope scope;
   fuzzing::WriteWorkFile("900.ovl", fuzzing::SectionBytes(in.data));
   Lesson().menuFileName = "900.ovl";
   for (int16_t& c : Lesson().menuCursor) c = 4;

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t length = size - 2;
   if (length > static_cast<size_t>(kMaxScriptLength)) length = kMaxScriptLength;
   fuzzing::FreshMachine({});
+  const fuzzing::RunScope scope;
   ScriptState& s = Script();
   // Exactly as long as the script: a read past it is an AddressSanitizer report.
   s.buffer = length ? static_cast<uint8_t*>(platform::HeapAlloc(length)) : nullptr;

@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     offset = static_cast<int32_t>(raw % (file.size() + 8));
   }
   fuzzing::FreshMachine({});
+  const fuzzing::RunScope scope;
   fuzzing::WriteWorkFile("900.cod", file);
 
   // Something on the screen that the reading window must give back.
