@@ -185,7 +185,8 @@ void AnswerChoice(int16_t top, int16_t mode) {
   // The hint row is drawn only for a task that is shown, so that the notice does
   // not stand over a hint for keys that do nothing.
   if (list.count == 0 || list.overflow || R - 1 < 0 || lowestRow > 24) {
-    ShowDoesNotFitNotice();
+    if (list.count == 0) ShowEmptyTaskNotice();
+    else ShowDoesNotFitNotice();
     return;
   }
   ShowHintLine(24, ChoiceHint());

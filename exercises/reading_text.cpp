@@ -170,7 +170,8 @@ void MarkWords(int16_t top) {
   // Nothing to mark, or a box that leaves the screen: the task is refused, with
   // no hint row under the notice.
   if (rt.wordCount == 0 || n > kMaxTaskLines || B < 0 || B + n + 4 > 24) {
-    ShowDoesNotFitNotice();
+    if (rt.wordCount == 0) ShowEmptyTaskNotice();
+    else ShowDoesNotFitNotice();
     return;
   }
   ShowHintLine(24, MarkingHint());

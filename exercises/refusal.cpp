@@ -20,15 +20,14 @@ void WriteAt(int row, int col, uint8_t attr, std::string_view text) {
   platform::CrtWrite(text);
 }
 
-}  // namespace
-
-void ShowDoesNotFitNotice() {
+void ShowNotice(std::string_view message) {
   SaveScreen();
   // Whatever text window the exercise was using, the notice is placed on the
   // whole screen.
   platform::Window(1, 1, platform::kCols, platform::kRows);
   DrawBox(19, 8, 60, 14, 4);
-  WriteAt(10, 22, kNoticeAttr, "Это задание не помещается на экране"_866);
+  // The message is centred in the box's 40 inner columns.
+  WriteAt(10, 20 + (40 - static_cast<int>(message.size())) / 2, kNoticeAttr, message);
   WriteAt(12, 31, kPromptAttr, " Нажмите <Enter> "_866);
   KeyboardState& kbd = Kbd();
   kbd.giveUpLock = true;
@@ -37,3 +36,8 @@ void ShowDoesNotFitNotice() {
   kbd.giveUpLock = false;
   RestoreScreen();
 }
+
+}  // namespace
+
+void ShowDoesNotFitNotice() { ShowNotice("Это задание не помещается на экране"_866); }
+void ShowEmptyTaskNotice() { ShowNotice("Это задание пустое"_866); }

@@ -8,3 +8,6 @@
 // Shows the notice over the current screen and waits for Enter under the give-up
 // lock (a refused task cannot be given up); the screen is then as it was.
 void ShowDoesNotFitNotice();
+// The same for a body that has nothing to ask or show (no answers, no words to
+// mark, no line for a page): the notice then says that the task is empty.
+void ShowEmptyTaskNotice();

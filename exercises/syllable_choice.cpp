@@ -165,7 +165,7 @@ void SyllableChoice() {
   // `#` line): the body gives nothing to ask and is refused, with no hint row
   // under the notice. Otherwise the first page reads at least one line.
   if (AtScriptEnd()) {
-    ShowDoesNotFitNotice();
+    ShowEmptyTaskNotice();
     return;
   }
   ShowHintLine(24, SyllableHint());

@@ -39,7 +39,7 @@ void ShowTextPage() {
   // An empty page has nothing to show: it is refused like any body that cannot
   // be laid out.
   if (n == 0) {
-    ShowDoesNotFitNotice();
+    ShowEmptyTaskNotice();
     return;
   }
   // A page narrower than its prompt is laid out as wide as the prompt, so the

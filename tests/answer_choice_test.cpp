@@ -394,6 +394,7 @@ TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
     const char* what;
     std::vector<std::string> body;
     std::string rest;  // what is left of the script
+    refusal_notice::Kind kind = refusal_notice::Kind::DoesNotFit;
   };
   std::vector<std::string> many = {"Q", "$"};
   for (int i = 0; i < 26; ++i) many.push_back("-" + std::to_string(i));
@@ -402,8 +403,8 @@ TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
   for (int i = 0; i < 18; ++i) tall.push_back("-" + std::to_string(i));
   tall.insert(tall.end(), {"#", "@T"});
   const Case cases[] = {
-      {"no answer at all", {"Q", "$", "#", "@T"}, "@T"},
-      {"script ends before the $ line", {"Q", "more"}, ""},
+      {"no answer at all", {"Q", "$", "#", "@T"}, "@T", refusal_notice::Kind::Empty},
+      {"script ends before the $ line", {"Q", "more"}, "", refusal_notice::Kind::Empty},
       {"26 answers", many, "@T"},
       {"19 lines are taller than the screen", tall, "@T"},
   };
@@ -416,7 +417,8 @@ TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
       const int code = RunUntilHaltF([mode] { AnswerChoice(0, mode); });
       EXPECT_EQ(code, -1) << what;
       ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits) << what;
-      for (const auto& w : rec.waits) EXPECT_TRUE(refusal_notice::ShowsNotice(w.text)) << what;
+      for (const auto& w : rec.waits)
+        EXPECT_TRUE(refusal_notice::ShowsNotice(w.text, c.kind)) << what;
       EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << what;
       EXPECT_EQ(Score().questionsGiven, 0) << what;
       EXPECT_EQ(Score().questionsRight, 0) << what;

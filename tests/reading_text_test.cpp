@@ -370,8 +370,10 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
     struct Refused {
       const char* what;
       std::vector<std::string> block;
+      refusal_notice::Kind kind = refusal_notice::Kind::DoesNotFit;
     } refused[] = {
-        {"S on a text without words", {"plain", "$", "@S", "t", "$", "x", "#"}},
+        {"S on a text without words", {"plain", "$", "@S", "t", "$", "x", "#"},
+         refusal_notice::Kind::Empty},
         {"S taller than the screen",
          Block({{"[a]", "$", "@S"}, std::vector<std::string>(20, "line"), {"$", "#"}})},
         {"Q taller than the space below the text",
@@ -383,7 +385,7 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
       ReadingText();
       ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits + 2) << r.what;
       for (int i = 0; i < refusal_notice::kWaits; ++i)
-        EXPECT_TRUE(refusal_notice::ShowsNotice(rec.waits[i].text)) << r.what;
+        EXPECT_TRUE(refusal_notice::ShowsNotice(rec.waits[i].text, r.kind)) << r.what;
       const WaitShot& shown = rec.waits[refusal_notice::kWaits];
       EXPECT_FALSE(refusal_notice::ShowsNotice(shown.text)) << r.what;
       bool numbered = false;

@@ -341,7 +341,8 @@ TEST(SyllableChoice, BodyWithoutAPageIsRefused) {
     const Cells before = exercise_screens::ScreenNow();
     SyllableChoice();
     ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits) << c.what;
-    for (const auto& w : rec.waits) EXPECT_TRUE(refusal_notice::ShowsNotice(w.text)) << c.what;
+    for (const auto& w : rec.waits)
+      EXPECT_TRUE(refusal_notice::ShowsNotice(w.text, refusal_notice::Kind::Empty)) << c.what;
     EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << c.what;
     EXPECT_EQ(Score().questionsGiven, 0) << c.what;
     EXPECT_EQ(Score().questionsRight, 0) << c.what;

@@ -158,7 +158,8 @@ TEST(ShowTextPage, PagesOutsideTheDataModel) {
     const Cells before = exercise_screens::ScreenNow();
     ShowTextPage();
     ASSERT_EQ(static_cast<int>(rec.waits.size()), refusal_notice::kWaits) << e.what;
-    for (const auto& w : rec.waits) EXPECT_TRUE(refusal_notice::ShowsNotice(w.text)) << e.what;
+    for (const auto& w : rec.waits)
+      EXPECT_TRUE(refusal_notice::ShowsNotice(w.text, refusal_notice::Kind::Empty)) << e.what;
     EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << e.what;
     EXPECT_EQ(Score().questionsGiven, 0) << e.what;
     EXPECT_FALSE(Kbd().abortFlag) << e.what;

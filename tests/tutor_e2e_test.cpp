@@ -149,9 +149,9 @@ TEST_F(TutorRun, NameClassMenusLessonGradingLogAndLeave) {
   // (A section that decodes without waiting may leave no snapshot of it.)
 
   // The Q directive reads the rest of the lesson as its question and finds no
-  // answer: the task is refused with the notice.
+  // answer: the task is refused with the notice that it is empty.
   i = Find(shots, 0, [](const Shot& s) {
-    return s.Bytes(10, 22, 35) == "Это задание не помещается на экране"_866 &&
+    return s.Bytes(10, 31, 18) == "Это задание пустое"_866 &&
            s.Bytes(12, 31, 17) == " Нажмите <Enter> "_866;
   });
   ASSERT_GE(i, 0);

@@ -16,8 +16,11 @@ namespace refusal_notice {
 inline const std::string kKeys = "Down\nEsc\nEnter\n";
 constexpr int kWaits = 3;
 
-// The box from (8, 19) to (14, 60) with its text and its prompt.
-inline ::testing::AssertionResult ShowsNotice(const std::vector<uint8_t>& cells) {
+// The box from (8, 19) to (14, 60) with its text (centred) and its prompt.
+enum class Kind { DoesNotFit, Empty };
+
+inline ::testing::AssertionResult ShowsNotice(const std::vector<uint8_t>& cells,
+                                              Kind kind = Kind::DoesNotFit) {
   using namespace platform::literals;
   auto ch = [&](int r, int c) { return cells.at(static_cast<size_t>((r * 80 + c) * 2)); };
   auto at = [&](int r, int c) { return cells.at(static_cast<size_t>((r * 80 + c) * 2 + 1)); };
@@ -26,16 +29,18 @@ inline ::testing::AssertionResult ShowsNotice(const std::vector<uint8_t>& cells)
     for (size_t i = 0; i < n; ++i) s += static_cast<char>(ch(r, c + static_cast<int>(i)));
     return s;
   };
-  const std::string message("Это задание не помещается на экране"_866);
+  const std::string message(kind == Kind::Empty ? "Это задание пустое"_866
+                                                : "Это задание не помещается на экране"_866);
+  const int col = 20 + (40 - static_cast<int>(message.size())) / 2;
   const std::string prompt(" Нажмите <Enter> "_866);
   if (ch(8, 19) != 1 || ch(8, 60) != 2 || ch(14, 19) != 3 || ch(14, 60) != 4)
     return ::testing::AssertionFailure() << "no notice frame from (8, 19) to (14, 60)";
-  if (text(10, 22, message.size()) != message)
+  if (text(10, col, message.size()) != message)
     return ::testing::AssertionFailure() << "no notice text on row 10";
   if (text(12, 31, prompt.size()) != prompt)
     return ::testing::AssertionFailure() << "no prompt on row 12";
   for (size_t i = 0; i < message.size(); ++i)
-    if (at(10, 22 + static_cast<int>(i)) != 0x20)
+    if (at(10, col + static_cast<int>(i)) != 0x20)
       return ::testing::AssertionFailure() << "notice text not in 20h";
   for (size_t i = 0; i < prompt.size(); ++i)
     if (at(12, 31 + static_cast<int>(i)) != 0x43)
