@@ -306,17 +306,18 @@ std::vector<std::string> Many(const std::string& prefix, int n, const std::strin
 }
 
 const char* const kRefused = "Это задание не помещается на экране";
+const char* const kEmpty = "Это задание пустое";
 const std::string k72(72, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverLimitBody,
     ::testing::Values(
         BodyCase{"AnswersMoreThan25", With({"@Q", "Вопрос номер один", "$"}, Many("-ответ", 26), {"#"}), "",
-                 "", "Вопрос номер один", 1},
-        BodyCase{"AnswersNone", {"@Q", "Вопрос без ответов", "$", "#"}, "", "", "Вопрос без ответов", 1},
+                 kRefused, "Вопрос номер один", 0},
+        BodyCase{"AnswersNone", {"@Q", "Вопрос без ответов", "$", "#"}, "", kEmpty, "Вопрос без ответов", 0},
         BodyCase{"AnswersTallerThanTheScreen",
-                 With({"@Q"}, Many("строка вопроса ", 17), {"$", "+да", "-нет", "#"}), "", "",
-                 "строка вопроса 1", 1},
+                 With({"@Q"}, Many("строка вопроса ", 17), {"$", "+да", "-нет", "#"}), "", kRefused,
+                 "строка вопроса 1", 0},
         BodyCase{"AnswerChoiceWithoutItsEnd", {"@Q", "Вопрос без конца", "$", "+да", "-нет"}, "Enter\n",
                  "Вопрос без конца", "", -1, false},
         BodyCase{"LettersMoreThan150Places",
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Left\nEnter\nEnter\n", "", "", -1},
         BodyCase{"ReadingMoreThan21Lines", With({"@R"}, Many("текст ", 22), {"$", "@Q", "Вопрос к тексту", "$", "+да", "-нет", "#", "#R"}),
                  "",
-                 "", "Вопрос к тексту", 1},
+                 kRefused, "Вопрос к тексту", 0},
         BodyCase{"ReadingMoreThan1000Words",
                  With({"@R"}, std::vector<std::string>(21, Repeat("[w]", 50)), {"$", "@S", "Отметь", "$", "w",
                                                                                 "#", "#R"}),
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "строка страницы 20", "строка страницы 21", -1},
         BodyCase{"TextPageWiderThan72", {"@T", std::string(72, 'a') + "ХВОСТ", "#"}, "",
                  k72.c_str(), "ХВОСТ", -1},
-        BodyCase{"TextPageEmpty", {"@T", "#"}, "", "", "", 1}),
+        BodyCase{"TextPageEmpty", {"@T", "#"}, "", kEmpty, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- menus outside the model --------------------------------------------------------
