@@ -1,5 +1,6 @@
 #include "platform/frontends/render/render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -57,46 +58,96 @@ void Put(Image& img, int x, int y, Rgb c) {
 
 }  // namespace
 
-void RenderScreen(const VideoState& v, const Options& opt, Image& out) {
-  const int h = CellHeight(v);
-  const int b = opt.border > 0 ? opt.border : 0;
-  out.width = kCols * 8 + 2 * b;
-  out.height = kRows * h + 2 * b;
-  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+namespace {
 
+// What every cell of one picture shares: colours, cursor lines, cell height.
+struct Painter {
+  Painter(const VideoState& v, const Options& opt) : v(v), opt(opt), h(CellHeight(v)) {
+    b = opt.border > 0 ? opt.border : 0;
+    for (int i = 0; i < 16; ++i) colours[i] = EgaColour(v.palette[i]);
+    // A 14-line font in 16-line cells: the two extra lines stay paper, one
+    // above and one below, so the glyph sits in the middle as in the adapter's
+    // own font.
+    top = h - kGlyphBytes > 0 ? 1 : 0;
+    CursorLines(v, h, curFirst, curLast);
+    cursorOn = opt.cursorShown && (v.cursorStart & 0x20) == 0 && v.cursorRow < kRows && v.cursorCol < kCols;
+  }
+  bool Fits(const Image& img) const {
+    return img.width == kCols * 8 + 2 * b && img.height == kRows * h + 2 * b &&
+           img.rgba.size() == static_cast<size_t>(img.width) * img.height * 4;
+  }
+  void Cell(Image& out, int row, int col) const {
+    const uint8_t ch = v.text[(row * kCols + col) * 2];
+    const uint8_t attr = v.text[(row * kCols + col) * 2 + 1];
+    const uint8_t* glyph = GlyphFor(v, ch, attr);
+    const Rgb fg = colours[attr & 0x0F];
+    const Rgb bg = colours[v.blink ? (attr >> 4) & 7 : attr >> 4];
+    const bool hideInk = v.blink && (attr & 0x80) && !opt.blinkShown;
+    const bool cursorHere = cursorOn && row == v.cursorRow && col == v.cursorCol;
+    for (int y = 0; y < h; ++y) {
+      const int line = y - top;
+      uint8_t bits = line >= 0 && line < kGlyphBytes ? glyph[line] : 0;
+      if (hideInk) bits = 0;
+      if (cursorHere && y >= curFirst && y <= curLast) bits = 0xFF;
+      for (int x = 0; x < 8; ++x) Put(out, b + col * 8 + x, b + row * h + y, (bits & (0x80 >> x)) ? fg : bg);
+    }
+  }
+  const VideoState& v;
+  const Options& opt;
+  int h, b = 0, top = 0, curFirst = 0, curLast = -1;
+  bool cursorOn = false;
   Rgb colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = EgaColour(v.palette[i]);
+};
+
+}  // namespace
+
+void RenderScreen(const VideoState& v, const Options& opt, Image& out) {
+  const Painter paint(v, opt);
+  const int b = paint.b;
+  out.width = kCols * 8 + 2 * b;
+  out.height = kRows * paint.h + 2 * b;
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
   const Rgb border = EgaColour(v.border);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
       if (x < b || y < b || x >= out.width - b || y >= out.height - b) Put(out, x, y, border);
-
-  // A 14-line font in 16-line cells: the two extra lines stay paper, one above
-  // and one below, so the glyph sits in the middle as in the adapter's own font.
-  const int top = h - kGlyphBytes > 0 ? 1 : 0;
-  int curFirst = 0, curLast = -1;
-  CursorLines(v, h, curFirst, curLast);
-  const bool cursorOn = opt.cursorShown && (v.cursorStart & 0x20) == 0 && v.cursorRow < kRows &&
-                        v.cursorCol < kCols;
-
   for (int row = 0; row < kRows; ++row)
-    for (int col = 0; col < kCols; ++col) {
-      const uint8_t ch = v.text[(row * kCols + col) * 2];
-      const uint8_t attr = v.text[(row * kCols + col) * 2 + 1];
-      const uint8_t* glyph = GlyphFor(v, ch, attr);
-      Rgb fg = colours[attr & 0x0F];
-      Rgb bg = colours[v.blink ? (attr >> 4) & 7 : attr >> 4];
-      const bool hideInk = v.blink && (attr & 0x80) && !opt.blinkShown;
-      const bool cursorHere = cursorOn && row == v.cursorRow && col == v.cursorCol;
-      for (int y = 0; y < h; ++y) {
-        const int line = y - top;
-        uint8_t bits = line >= 0 && line < kGlyphBytes ? glyph[line] : 0;
-        if (hideInk) bits = 0;
-        if (cursorHere && y >= curFirst && y <= curLast) bits = 0xFF;
-        for (int x = 0; x < 8; ++x)
-          Put(out, b + col * 8 + x, b + row * h + y, (bits & (0x80 >> x)) ? fg : bg);
-      }
+    for (int col = 0; col < kCols; ++col) paint.Cell(out, row, col);
+}
+
+bool RenderPhaseCells(const VideoState& v, const Options& opt, bool cursorCell, bool blinkingCells,
+                      Image& out, CellBox& changed) {
+  const Painter paint(v, opt);
+  changed = {};
+  if (!paint.Fits(out)) return false;
+  auto add = [&](int row, int col) {
+    paint.Cell(out, row, col);
+    if (changed.empty()) {
+      changed = {row, col, row, col};
+      return;
     }
+    changed.top = std::min(changed.top, row);
+    changed.left = std::min(changed.left, col);
+    changed.bottom = std::max(changed.bottom, row);
+    changed.right = std::max(changed.right, col);
+  };
+  if (blinkingCells && v.blink)
+    for (int row = 0; row < kRows; ++row)
+      for (int col = 0; col < kCols; ++col)
+        if (v.text[(row * kCols + col) * 2 + 1] & 0x80) add(row, col);
+  // The cursor of any type, shown or not: its cell looks different in the
+  // other phase only when it is visible, and drawing it again is harmless.
+  if (cursorCell && v.cursorRow < kRows && v.cursorCol < kCols) add(v.cursorRow, v.cursorCol);
+  return true;
+}
+
+void CellPixels(const VideoState& v, const Options& opt, const CellBox& box, int& x, int& y, int& w, int& h) {
+  const int b = opt.border > 0 ? opt.border : 0;
+  const int ch = CellHeight(v);
+  x = b + box.left * 8;
+  y = b + box.top * ch;
+  w = (box.right - box.left + 1) * 8;
+  h = (box.bottom - box.top + 1) * ch;
 }
 
 // PNG, written plainly: the image data in stored (uncompressed) deflate blocks

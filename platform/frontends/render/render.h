@@ -51,6 +51,23 @@ void RenderScreen(const VideoState& v, const Options& opt, Image& out);
 // Does the picture depend on the blink phase (blinking cells on screen)?
 bool HasBlinkingCells(const VideoState& v);
 
+// Cells from row top, column left to row bottom, column right (inclusive).
+struct CellBox {
+  int top = 0, left = 0, bottom = -1, right = -1;
+  bool empty() const { return bottom < top || right < left; }
+};
+
+// Redraws in `out`, a picture RenderScreen made of the same state under other
+// phases, only the cells whose look depends on a phase: the cursor's cell
+// (`cursorCell`) and the blinking cells (`blinkingCells`). `changed` is the
+// smallest box holding every redrawn cell (empty when none was). False, with
+// nothing drawn, when `out` does not have the size of this state's picture.
+// A blinking cursor costs a window one cell a phase instead of the screen.
+bool RenderPhaseCells(const VideoState& v, const Options& opt, bool cursorCell, bool blinkingCells,
+                      Image& out, CellBox& changed);
+// The pixels (x, y, width, height) that a box of cells covers in the picture.
+void CellPixels(const VideoState& v, const Options& opt, const CellBox& box, int& x, int& y, int& w, int& h);
+
 bool WritePng(const std::string& path, const Image& img);
 
 // Phases at the adapter's rates (about 60 frames a second): the cursor changes

@@ -138,6 +138,7 @@ bool DecodeUtf8(const char* s, size_t& i, char32_t& u) {
 constexpr int kSampleRate = 44100;
 constexpr unsigned kBellHz = 896;   // the BIOS beep: divisor 1331 of the PC timer
 constexpr unsigned kBellMs = 250;
+constexpr uint64_t kAudioLingerMs = 5000;  // silence before the sound device is closed
 
 class WindowFrontEnd;
 WindowFrontEnd* openWindow = nullptr;
@@ -173,7 +174,6 @@ class WindowFrontEnd : public FrontEnd {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) HaltWithMessage(2, std::string("cannot draw in the window: ") + SDL_GetError() + "\n");
     SDL_StartTextInput();
-    OpenAudio();
     openWindow = this;
     dirty_ = true;
     Refresh();
@@ -234,18 +234,21 @@ class WindowFrontEnd : public FrontEnd {
 
   void Tone(unsigned hz) override {
     toneHz_.store(hz);
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    Sounding();
   }
-  void Silence() override { toneHz_.store(0); }
+  void Silence() override {
+    toneHz_.store(0);
+    lastSound_ = NowMs();
+  }
   void Bell() override {
     bellSamples_.store(kSampleRate * kBellMs / 1000);
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    Sounding();
   }
 
   bool Screenshot(render::Image& out) {
     if (!renderer_) return false;
     Refresh();
-    Draw();
+    Compose();  // what the texture holds now, however it was brought up to date
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -274,6 +277,7 @@ class WindowFrontEnd : public FrontEnd {
     uint64_t now = NowMs();
     uint64_t next = now + static_cast<uint64_t>(cap);
     if (CursorShown()) next = std::min(next, (now / render::kCursorPhaseMs + 1) * render::kCursorPhaseMs);
+    if (audio_) next = std::min(next, std::max(now + 1, lastSound_ + kAudioLingerMs + 1));
     if (blinking_) next = std::min(next, (now / render::kBlinkPhaseMs + 1) * render::kBlinkPhaseMs);
     return static_cast<int>(next - now);
   }
@@ -282,29 +286,43 @@ class WindowFrontEnd : public FrontEnd {
   void Refresh() {
     if (!renderer_) return;
     uint64_t now = NowMs();
+    if (audio_ && now > lastSound_ + kAudioLingerMs && toneHz_.load() == 0 && bellSamples_.load() <= 0)
+      CloseAudio();
     lastPresent_ = now;
     const VideoState& v = Video();
-    bool changed = dirty_ || std::memcmp(&v, &shown_, sizeof v) != 0;
+    const bool changed = dirty_ || std::memcmp(&v, &shown_, sizeof v) != 0;
     if (changed) blinking_ = render::HasBlinkingCells(v);
-    bool cursorPhase = (now / render::kCursorPhaseMs) % 2 == 0;
-    bool blinkPhase = (now / render::kBlinkPhaseMs) % 2 == 0;
-    if (CursorShown() && cursorPhase != cursorPhase_) changed = true;
-    if (blinking_ && blinkPhase != blinkPhase_) changed = true;
-    if (!changed) return;
-    std::memcpy(&shown_, &v, sizeof v);
+    const bool cursorPhase = (now / render::kCursorPhaseMs) % 2 == 0;
+    const bool blinkPhase = (now / render::kBlinkPhaseMs) % 2 == 0;
+    const bool cursorTurn = CursorShown() && cursorPhase != cursorPhase_;
+    const bool blinkTurn = blinking_ && blinkPhase != blinkPhase_;
+    if (!changed && !cursorTurn && !blinkTurn) return;
     cursorPhase_ = cursorPhase;
     blinkPhase_ = blinkPhase;
-    dirty_ = false;
-    Draw();
+    if (changed) {
+      std::memcpy(&shown_, &v, sizeof v);
+      dirty_ = false;
+      Draw();
+    } else {
+      // Only a phase turned: the cursor's cell and the blinking cells are all
+      // that look different, so only they are drawn and sent to the texture.
+      DrawPhaseCells(cursorTurn, blinkTurn);
+    }
+    Compose();
     SDL_RenderPresent(renderer_);
   }
 
-  void Draw() {
+  render::Options PictureOptions() const {
     render::Options opt;
     opt.border = window::kBorder;
     opt.cursorShown = cursorPhase_;
     opt.blinkShown = blinkPhase_;
-    render::RenderScreen(shown_, opt, image_);
+    return opt;
+  }
+
+  // The whole picture into the texture.
+  void Draw() {
+    render::RenderScreen(shown_, PictureOptions(), image_);
     if (!texture_ || texW_ != image_.width || texH_ != image_.height) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -314,8 +332,26 @@ class WindowFrontEnd : public FrontEnd {
       if (texture_)
         SDL_SetTextureScaleMode(texture_, aspect43_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
+    if (texture_) SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), image_.width * 4);
+  }
+
+  void DrawPhaseCells(bool cursorCell, bool blinkingCells) {
+    const render::Options opt = PictureOptions();
+    render::CellBox box;
+    if (!texture_ || !render::RenderPhaseCells(shown_, opt, cursorCell, blinkingCells, image_, box)) {
+      Draw();
+      return;
+    }
+    if (box.empty()) return;
+    SDL_Rect r;
+    render::CellPixels(shown_, opt, box, r.x, r.y, r.w, r.h);
+    SDL_UpdateTexture(texture_, &r, &image_.rgba[(static_cast<size_t>(r.y) * image_.width + r.x) * 4],
+                      image_.width * 4);
+  }
+
+  // The texture scaled into the window, the border colour around it.
+  void Compose() {
     if (!texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), image_.width * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (aspect43_) {
@@ -412,6 +448,24 @@ class WindowFrontEnd : public FrontEnd {
     BiosTypeKey(scan, ascii, pendingShift_);
   }
 
+  // The sound device is open only while the program makes sound and for a
+  // while after: an open device keeps its thread feeding it silence, which
+  // costs an idle program its CPU.
+  void Sounding() {
+    lastSound_ = NowMs();
+    if (!audio_ && !audioFailed_) {
+      OpenAudio();
+      audioFailed_ = audio_ == 0;
+    }
+    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  void CloseAudio() {
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
   void OpenAudio() {
     // A machine without a sound device is fine: the lessons go on in silence.
     // The sound libraries tell the terminal about it at length; hush them.
@@ -478,6 +532,8 @@ class WindowFrontEnd : public FrontEnd {
   uint8_t pendingScan_ = 0, pendingShift_ = 0;
   SDL_Keymod pendingMod_ = KMOD_NONE;
   SDL_AudioDeviceID audio_ = 0;
+  bool audioFailed_ = false;
+  uint64_t lastSound_ = 0;
   int rate_ = kSampleRate;
   double phase_ = 0;
   std::atomic<unsigned> toneHz_{0};
