@@ -38,7 +38,9 @@ namespace {
 
 pid_t xvfb = -1;
 
-// Starts Xvfb on a free display; false when there is none to start.
+// Starts Xvfb on a free display; false when there is none to start. The screen
+// is large enough for the window to open at twice the picture's size, so that
+// the scaling is looked at too.
 bool StartXvfb() {
   int fds[2];
   if (::pipe(fds) != 0) return false;
@@ -49,7 +51,7 @@ bool StartXvfb() {
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
              "tcp", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -398,6 +400,62 @@ TEST_F(WindowTest, KeylettersKeyboardPictureLooksAsRendered) {
   ASSERT_EQ(::chdir(cwd), 0);
   ASSERT_GE(headless.states.size(), 4u);
   Compare("keyletters", window, headless);
+}
+
+// The picture of the same screen as time passes: the cursor and the blinking
+// cells turn with their phases while nothing else is drawn again, and every
+// picture the window shows is the whole screen rendered at some phase.
+TEST_F(WindowTest, BlinkAndCursorTurnsKeepThePictureWhole) {
+  testing_support::FreshMachine();
+  platform::SelectScanLines350(true);
+  for (int r = 0; r < platform::kRows; ++r)
+    for (int c = 0; c < platform::kCols; ++c)
+      platform::PutCell(r, c, static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(0x1E + r % 3));
+  const struct {
+    int row, col;
+  } kBlinking[] = {{0, 0}, {3, 17}, {12, 40}, {12, 41}, {24, 79}};
+  for (auto b : kBlinking) platform::PutCell(b.row, b.col, 0xDB, 0xCE);  // a block that blinks
+  platform::SetCursorType(6, 7);
+  platform::SetCursorPos(7, 30);
+  ASSERT_TRUE(platform::CursorShown());
+
+  std::string error;
+  platform::FrontEndOptions opt;
+  opt.programName = "phases";
+  platform::SetActiveFrontEnd(platform::MakeWindowFrontEnd(opt, error));
+  platform::ActiveFrontEnd().Start();
+  platform::render::Image phases[4];
+  for (int phase = 0; phase < 4; ++phase) {
+    platform::render::Options o;
+    o.border = platform::window::kBorder;
+    o.blinkShown = phase & 1;
+    o.cursorShown = phase & 2;
+    platform::render::RenderScreen(platform::Video(), o, phases[phase]);
+  }
+  bool seen[4] = {};
+  const std::string dir = ShotDir();
+  // Samples 70 ms apart over more than a blink phase: both blink phases and
+  // both cursor phases come up.
+  for (int i = 0; i < 10; ++i) {
+    platform::DelayMs(70);
+    platform::render::Image shot;
+    ASSERT_TRUE(platform::window::Screenshot(shot));
+    int match = -1;
+    for (int phase = 0; phase < 4 && match < 0; ++phase)
+      if (shot.width == phases[phase].width && shot.height == phases[phase].height &&
+          shot.rgba == phases[phase].rgba)
+        match = phase;
+    if (match < 0) platform::render::WritePng(dir + "/phases-" + std::to_string(i) + "-window.png", shot);
+    ASSERT_GE(match, 0) << "sample " << i << " is no whole picture of the screen (see " << dir
+                        << "/phases-" << i << "-window.png)";
+    seen[match] = true;
+  }
+  EXPECT_TRUE(seen[0] || seen[2]) << "blinking cells hidden";
+  EXPECT_TRUE(seen[1] || seen[3]) << "blinking cells shown";
+  EXPECT_TRUE(seen[0] || seen[1]) << "cursor hidden";
+  EXPECT_TRUE(seen[2] || seen[3]) << "cursor shown";
+  platform::ActiveFrontEnd().Stop();
+  platform::SetActiveFrontEnd(nullptr);
 }
 
 // Keys as SDL delivers them, and what BIOS service 00h then hands the program.

@@ -152,6 +152,11 @@ class WindowFrontEnd : public FrontEnd {
   ~WindowFrontEnd() override { Stop(); }
 
   void Start() override {
+    // The window's own pixels, not a GL texture behind them: shared memory
+    // takes a changed cell to the X server for next to nothing, where a GL
+    // framebuffer (a software one above all) draws the whole window each time.
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
     started_ = true;
@@ -170,9 +175,11 @@ class WindowFrontEnd : public FrontEnd {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) HaltWithMessage(2, std::string("cannot draw in the window: ") + SDL_GetError() + "\n");
+    // The picture goes straight into the window's own pixels: a blink turn then
+    // sends the X server (or compositor) the few cells that changed, where a
+    // renderer would draw and present the whole window again.
+    if (!SDL_GetWindowSurface(window_))
+      HaltWithMessage(2, std::string("cannot draw in the window: ") + SDL_GetError() + "\n");
     SDL_StartTextInput();
     openWindow = this;
     dirty_ = true;
@@ -185,10 +192,6 @@ class WindowFrontEnd : public FrontEnd {
     if (openWindow == this) openWindow = nullptr;
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -211,7 +214,10 @@ class WindowFrontEnd : public FrontEnd {
     for (;;) {
       Refresh();
       now = NowMs();
-      if (now >= delayDue_) break;
+      if (now >= delayDue_) {
+        Pump(0);  // a delay that is already over still looks at the keyboard
+        break;
+      }
       Pump(static_cast<int>(std::min<uint64_t>(delayDue_ - now, NextPhaseChange(1000))));
     }
   }
@@ -246,28 +252,29 @@ class WindowFrontEnd : public FrontEnd {
   }
 
   bool Screenshot(render::Image& out) {
-    if (!renderer_) return false;
+    if (!window_) return false;
     Refresh();
-    Compose();  // what the texture holds now, however it was brought up to date
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) == 0;
-    SDL_RenderPresent(renderer_);
-    if (!ok) return false;
-    // Back to picture pixels: sample the middle of each scaled pixel.
+    SDL_Surface* win = SDL_GetWindowSurface(window_);
+    if (!win || image_.width <= 0) return false;
+    if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return false;
+    // Back to picture pixels: sample the middle of each scaled pixel of what
+    // the window was sent.
     out.width = image_.width;
     out.height = image_.height;
     out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    const int bpp = win->format->BytesPerPixel;
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x) {
-        int sx = dest_.x + (2 * x + 1) * dest_.w / (2 * out.width);
-        int sy = dest_.y + (2 * y + 1) * dest_.h / (2 * out.height);
-        sx = std::clamp(sx, 0, w - 1);
-        sy = std::clamp(sy, 0, h - 1);
-        std::memcpy(&out.rgba[(static_cast<size_t>(y) * out.width + x) * 4],
-                    &px[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+        const int sx = std::clamp(dest_.x + (2 * x + 1) * dest_.w / (2 * out.width), 0, win->w - 1);
+        const int sy = std::clamp(dest_.y + (2 * y + 1) * dest_.h / (2 * out.height), 0, win->h - 1);
+        const uint8_t* p = static_cast<const uint8_t*>(win->pixels) + sy * win->pitch + sx * bpp;
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, p, static_cast<size_t>(std::min(bpp, 4)));
+        uint8_t* q = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+        SDL_GetRGB(pixel, win->format, &q[0], &q[1], &q[2]);
+        q[3] = 0xFF;
       }
+    if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
     return true;
   }
 
@@ -284,7 +291,7 @@ class WindowFrontEnd : public FrontEnd {
 
   // Redraws the window when the screen, the video state or a blink phase changed.
   void Refresh() {
-    if (!renderer_) return;
+    if (!window_) return;
     uint64_t now = NowMs();
     if (audio_ && now > lastSound_ + kAudioLingerMs && toneHz_.load() == 0 && bellSamples_.load() <= 0)
       CloseAudio();
@@ -305,11 +312,9 @@ class WindowFrontEnd : public FrontEnd {
       Draw();
     } else {
       // Only a phase turned: the cursor's cell and the blinking cells are all
-      // that look different, so only they are drawn and sent to the texture.
+      // that look different, so only they are drawn and sent to the window.
       DrawPhaseCells(cursorTurn, blinkTurn);
     }
-    Compose();
-    SDL_RenderPresent(renderer_);
   }
 
   render::Options PictureOptions() const {
@@ -320,53 +325,84 @@ class WindowFrontEnd : public FrontEnd {
     return opt;
   }
 
-  // The whole picture into the texture.
+  // The whole picture, scaled into the window with the border colour around it.
   void Draw() {
     render::RenderScreen(shown_, PictureOptions(), image_);
-    if (!texture_ || texW_ != image_.width || texH_ != image_.height) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                   image_.width, image_.height);
-      texW_ = image_.width;
-      texH_ = image_.height;
-      if (texture_)
-        SDL_SetTextureScaleMode(texture_, aspect43_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_Surface* win = SDL_GetWindowSurface(window_);
+    if (!win) return;
+    if (aspect43_) {
+      int dw = std::min(win->w, win->h * 4 / 3);
+      dest_ = {(win->w - dw) / 2, (win->h - dw * 3 / 4) / 2, dw, dw * 3 / 4};
+    } else {
+      scale_ = std::max(1, std::min(win->w / image_.width, win->h / image_.height));
+      dest_ = {(win->w - image_.width * scale_) / 2, (win->h - image_.height * scale_) / 2,
+               image_.width * scale_, image_.height * scale_};
     }
-    if (texture_) SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), image_.width * 4);
+    // What lies beyond the picture is border too.
+    const render::Rgb b = render::EgaColour(shown_.border);
+    SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, b.r, b.g, b.b));
+    if (aspect43_) StretchSmooth(win);
+    else Scale(win, {0, 0, image_.width, image_.height});
+    SDL_UpdateWindowSurface(window_);
   }
 
   void DrawPhaseCells(bool cursorCell, bool blinkingCells) {
     const render::Options opt = PictureOptions();
     render::CellBox box;
-    if (!texture_ || !render::RenderPhaseCells(shown_, opt, cursorCell, blinkingCells, image_, box)) {
+    SDL_Surface* win = SDL_GetWindowSurface(window_);
+    // Smooth scaling mixes neighbouring pixels: such a picture is drawn whole.
+    if (!win || aspect43_ || !render::RenderPhaseCells(shown_, opt, cursorCell, blinkingCells, image_, box)) {
       Draw();
       return;
     }
     if (box.empty()) return;
     SDL_Rect r;
     render::CellPixels(shown_, opt, box, r.x, r.y, r.w, r.h);
-    SDL_UpdateTexture(texture_, &r, &image_.rgba[(static_cast<size_t>(r.y) * image_.width + r.x) * 4],
-                      image_.width * 4);
+    Scale(win, r);
+    SDL_Rect d{dest_.x + r.x * scale_, dest_.y + r.y * scale_, r.w * scale_, r.h * scale_};
+    SDL_UpdateWindowSurfaceRects(window_, &d, 1);
   }
 
-  // The texture scaled into the window, the border colour around it.
-  void Compose() {
-    if (!texture_) return;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (aspect43_) {
-      int dw = std::min(w, h * 4 / 3);
-      dest_ = {(w - dw) / 2, (h - dw * 3 / 4) / 2, dw, dw * 3 / 4};
-    } else {
-      int s = std::max(1, std::min(w / image_.width, h / image_.height));
-      dest_ = {(w - image_.width * s) / 2, (h - image_.height * s) / 2, image_.width * s,
-               image_.height * s};
+  // Picture pixels of `r` into the window, each as a scale_ x scale_ square.
+  void Scale(SDL_Surface* win, const SDL_Rect& r) {
+    const int bpp = win->format->BytesPerPixel;
+    if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return;
+    std::vector<Uint32> line(static_cast<size_t>(r.w));
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      render::Rgb last{0, 0, 0};
+      Uint32 mapped = SDL_MapRGB(win->format, 0, 0, 0);
+      for (int x = 0; x < r.w; ++x) {
+        const render::Rgb c = image_.At(r.x + x, y);
+        if (!(c == last)) mapped = SDL_MapRGB(win->format, c.r, c.g, c.b);
+        last = c;
+        line[static_cast<size_t>(x)] = mapped;
+      }
+      for (int k = 0; k < scale_; ++k) {
+        const int wy = dest_.y + y * scale_ + k;
+        if (wy < 0 || wy >= win->h) continue;
+        uint8_t* row = static_cast<uint8_t*>(win->pixels) + wy * win->pitch;
+        for (int x = 0; x < r.w; ++x)
+          for (int j = 0; j < scale_; ++j) {
+            const int wx = dest_.x + (r.x + x) * scale_ + j;
+            if (wx >= 0 && wx < win->w)
+              std::memcpy(row + wx * bpp, &line[static_cast<size_t>(x)], static_cast<size_t>(std::min(bpp, 4)));
+          }
+      }
     }
-    // What lies beyond the picture is border too.
-    render::Rgb b = render::EgaColour(shown_.border);
-    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
+    if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
+  }
+
+  // The 4:3 shape: the picture stretched smoothly over dest_.
+  void StretchSmooth(SDL_Surface* win) {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormatFrom(image_.rgba.data(), image_.width, image_.height, 32,
+                                                          image_.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!pic) return;
+    SDL_Surface* same = SDL_ConvertSurface(pic, win->format, 0);
+    SDL_FreeSurface(pic);
+    if (!same) return;
+    if (win->format->BytesPerPixel != 4 || SDL_SoftStretchLinear(same, nullptr, win, &dest_) != 0)
+      SDL_BlitScaled(same, nullptr, win, &dest_);
+    SDL_FreeSurface(same);
   }
 
   // Waits up to `ms` for events and handles every event that came.
@@ -520,10 +556,8 @@ class WindowFrontEnd : public FrontEnd {
   bool started_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texW_ = 0, texH_ = 0;
   SDL_Rect dest_{0, 0, 0, 0};
+  int scale_ = 1;
   VideoState shown_{};
   render::Image image_;
   bool dirty_ = true, blinking_ = false, cursorPhase_ = true, blinkPhase_ = true;
