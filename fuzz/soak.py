@@ -40,15 +40,23 @@ def key_script(rng, count):
     return "\n".join(out) + "\n", waited
 
 
+# An empty row of the results-log viewer: blanks and the six column rules.
+EMPTY_ROW = "".join("\u2502" if c in (1, 46, 54, 62, 70, 78) else " " for c in range(80))
+
+
 def viewer_rows(snapshot_text):
-    """The row texts of a results-log screen, or None for any other screen."""
+    """The row texts of a results-log screen showing the log from its first row,
+    or None for any other screen (a full view may have been scrolled)."""
     rows = snapshot_text.split("\n")[2:27]
     if len(rows) < 25 or "Задание" not in rows[0] or "вопpосы" not in rows[0]:
         return None
     body = rows[1:24]
-    empty = body[-1]
-    filled = [r for r in body if r != empty]
-    return filled if len(filled) < len(body) - 1 else None  # a full view may have scrolled
+    if EMPTY_ROW not in body:
+        return None
+    filled = body[:body.index(EMPTY_ROW)]
+    if any(r != EMPTY_ROW for r in body[len(filled):]):
+        return None  # not a view of the log after all
+    return filled
 
 
 def run_session(args):
@@ -100,17 +108,20 @@ def main():
     total_ms = 0
     by_status = {}
     rows_seen = 0
+    total_looks = 0
     with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, (os.cpu_count() or 2) // 2)) as ex:
         for seed, status, waited, looks, rows, problems in ex.map(run_session, jobs):
             total_ms += waited
             by_status[status] = by_status.get(status, 0) + 1
             rows_seen = max(rows_seen, rows)
+            total_looks += looks
             for p in problems:
                 failed += 1
                 print("session %d: %s (kept in %s/s%05d)" % (seed, p, work, seed))
     print("%d sessions, %d keys each, at least %.0f s of program time in waits; exit statuses %s; "
-          "most rows seen in one log: %d; %d problems" %
-          (sessions, keys, total_ms / 1000, dict(sorted(by_status.items())), rows_seen, failed))
+          "%d looks at the results log checked, most rows seen in one log: %d; %d problems" %
+          (sessions, keys, total_ms / 1000, dict(sorted(by_status.items())), total_looks, rows_seen,
+           failed))
     sys.exit(1 if failed else 0)
 
 
