@@ -52,7 +52,8 @@ std::vector<uint8_t> Encode(const uint8_t* data, size_t size);
 
 // A plain encoder kept for comparison: the longest match by exhaustive search,
 // the nearest of equally long ones, positions up to 4035, no look-ahead. This is
-// how the classic LZHUF encoder parses; Encode must never do worse.
+// how the classic LZHUF encoder parses. Encode beats it on lesson texts, but its
+// look-ahead is a heuristic: on a short input it can come out a byte or two longer.
 std::vector<uint8_t> EncodeGreedyReference(const uint8_t* data, size_t size);
 
 }  // namespace lzhuf
