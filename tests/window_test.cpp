@@ -289,6 +289,18 @@ TEST_F(WindowTest, TutorTitleNameEntryAndClassChoiceLookAsRendered) {
   Compare("tutor", window, headless);
 }
 
+// Does some moment's screen hold this text (UTF-8, turned into CP866)?
+bool Shows(const Recording& r, const char* utf8) {
+  std::string cp;
+  platform::Utf8ToCp866(utf8, cp);
+  for (const platform::VideoState& v : r.states) {
+    std::string chars;
+    for (int i = 0; i < platform::kRows * platform::kCols; ++i) chars += static_cast<char>(v.text[i * 2]);
+    if (chars.find(cp) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // A class-5 course of its own beside a program path in a fresh folder, built
 // by lessonc: a root menu with a submenu, and a lesson of one letter-entry task
 // (two gaps), so the test sees menus, gap marks and the grading screen whatever
@@ -367,21 +379,30 @@ TEST_F(WindowTest, TutorMenusLetterEntryAndGradingLookAsRendered) {
   Recording headless = RunBody(TutorMain, script, false, course.Program());
   ASSERT_GE(headless.states.size(), 12u);
   // The moments the test is about are there at all.
-  auto shows = [&](const char* what) {
-    for (const platform::VideoState& v : headless.states) {
-      std::string chars;
-      for (int i = 0; i < platform::kRows * platform::kCols; ++i) chars += static_cast<char>(v.text[i * 2]);
-      std::string cp;
-      platform::Utf8ToCp866(what, cp);
-      if (chars.find(cp) != std::string::npos) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(shows("Пропущенные буквы  ")) << "the submenu";
-  EXPECT_TRUE(shows("г\x0E\x0Fра, тр\x0E\x0Fва")) << "the page with its gap marks";
-  EXPECT_TRUE(shows("Я ставлю Вам оценку")) << "the grading screen";
+  EXPECT_TRUE(Shows(headless, "Пропущенные буквы  ")) << "the submenu";
+  EXPECT_TRUE(Shows(headless, "г\x0E\x0Fра, тр\x0E\x0Fва")) << "the page with its gap marks";
+  EXPECT_TRUE(Shows(headless, "Я ставлю Вам оценку")) << "the grading screen";
   Recording window = RunBody(TutorMain, script, true, course.Program());
   Compare("course", window, headless);
+}
+
+TEST_F(WindowTest, SampleCourseMenuLooksAsRendered) {
+  // The root menu of class 5 of the course the build puts beside the program,
+  // whatever it holds, and back out through the class choice.
+  const std::string script =
+      "wait:500 Space\n"
+      "\"Петров\" Enter\n"
+      "\"Петя\" Enter\n"
+      "Enter\n"
+      "Down\n"
+      "Esc\n"
+      "Esc\n"
+      "Enter\n";
+  Recording headless = RunBody(TutorMain, script, false);
+  ASSERT_GE(headless.states.size(), 7u);
+  EXPECT_TRUE(Shows(headless, "Выбоp стpоки")) << "the menu and its help row";
+  Recording window = RunBody(TutorMain, script, true);
+  Compare("sample", window, headless);
 }
 
 TEST_F(WindowTest, KeylettersKeyboardPictureLooksAsRendered) {
