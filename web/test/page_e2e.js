@@ -40,11 +40,11 @@ const bursts = [
   [...letters("Петров"), named("Enter")],          // surname
   [...letters("Петя"), named("Enter")],            // first name
   [named("Enter")],                                // class 5
-  [named("ArrowDown"), named("Enter")],            // the root menu's second lesson
+  [named("Enter")],                                // the test course's lesson
   [named("Enter")],                                // past its text page
-  [named("ArrowDown"), named("ArrowDown"), named("Enter")],  // an answer to the first question
+  [named("ArrowDown"), named("Enter")],            // the right answer to the first question
   [named("Enter")],                                // on to the next question
-  [named("Enter")],                                // the first answer to it
+  [named("ArrowDown"), named("Enter")],            // a wrong answer to it
   [named("Enter")],                                // the grading screen
 ];
 
@@ -85,13 +85,62 @@ function distinct(screens) {
   return out;
 }
 
+// ---- a course of the test's own ----
+// The page and the headless tutor both get this class-5 course in place of the
+// sample course, so that the road below does not change when the course does.
+const MENU = `[M0]
+Проверка страницы.
+$.
+Первый урок.{proba}
+#
+`;
+const LESSON = `@H
+Проверка страницы
+@T
+Ответьте на два вопроса.
+#
+@q
+Сколько будет два и два?
+$
+-три
++четыре
+-пять
+#
+@q
+Какая буква пропущена в слове "ж..раф"?
+$
++и
+-ы
+#
+`;
+const testSite = path.join(workDir, "site");
+const progDir = path.join(workDir, "prog");
+
+function prepareCourse() {
+  const src = path.join(workDir, "course");
+  fs.rmSync(src, { recursive: true, force: true });
+  fs.mkdirSync(src, { recursive: true });
+  fs.writeFileSync(path.join(src, "menu.txt"), MENU);
+  fs.writeFileSync(path.join(src, "proba.les"), LESSON);
+  fs.rmSync(testSite, { recursive: true, force: true });
+  fs.cpSync(siteDir, testSite, { recursive: true });
+  const r = spawnSync(path.join(binDir, "lessonc"),
+                      ["build", "--class", "5", "-o", testSite, path.join(src, "menu.txt"), src]);
+  if (r.status !== 0) throw new Error("lessonc build failed: " + r.stderr);
+  fs.rmSync(progDir, { recursive: true, force: true });
+  fs.mkdirSync(progDir);
+  fs.symlinkSync(path.join(binDir, "tutor"), path.join(progDir, "tutor"));
+  for (const f of ["russ_key.tab", "500.ovl", "500.cod"])
+    fs.copyFileSync(path.join(testSite, f), path.join(progDir, f));
+}
+
 // ---- the headless run ----
 function headlessScreens() {
   const dir = path.join(workDir, "snapshots");
   fs.rmSync(dir, { recursive: true, force: true });
   const script = path.join(workDir, "keys.txt");
   fs.writeFileSync(script, keyScript());
-  const r = spawnSync(path.join(binDir, "tutor"),
+  const r = spawnSync(path.join(progDir, "tutor"),
                       ["--headless", script, "--snapshots", dir, "--seed", String(SEED)]);
   if (r.status !== 3) throw new Error("headless tutor ended with " + r.status + ": " + r.stderr);
   const shots = fs.readdirSync(dir).filter((n) => n.endsWith(".bin")).sort();
@@ -105,8 +154,8 @@ function serve() {
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
     if (name === "") name = "index.html";
-    const file = path.join(siteDir, path.normalize(name));
-    if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const file = path.join(testSite, path.normalize(name));
+    if (!file.startsWith(path.resolve(testSite)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
@@ -229,6 +278,7 @@ async function keyTableScenario(browser, base) {
 
 async function main() {
   fs.mkdirSync(workDir, { recursive: true });
+  prepareCourse();
   const expected = distinct(headlessScreens());
   const executablePath = findChromium();
   if (!executablePath) throw new Error("no chromium on PATH");
@@ -280,8 +330,10 @@ async function main() {
     const answered = got.some((s) => s.some((b, i) => i % 2 === 1 && (b === 0x23 || b === 0x25)));
     if (!answered) fail("no screen showed an answer coloured right or wrong");
     const name = [0x8f, 0xa5, 0xe2, 0xef];  // "Петя" in CP866
-    if (!got.some((s) => s.some((b, i) => i % 2 === 0 && name.every((c, k) => s[i + 2 * k] === c))))
-      fail("the pupil's name never showed");
+    const has = (s, text) => s.some((b, i) => i % 2 === 0 && text.every((c, k) => s[i + 2 * k] === c));
+    if (!got.some((s) => has(s, name))) fail("the pupil's name never showed");
+    const mark = [0xAE, 0xE6, 0xA5, 0xAD, 0xAA, 0xE3];  // "оценку" of the grading screen
+    if (!got.some((s) => has(s, mark))) fail("the grading screen never showed");
     if (!process.exitCode) console.log(`ok: ${got.length} screens equal to the headless snapshots`);
     await keyTableScenario(browser, `http://127.0.0.1:${server.address().port}/`);
   } finally {
