@@ -21,13 +21,16 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bioskey.h"
 #include "platform/cp866.h"
 #include "platform/frontend.h"
 #include "platform/frontends/terminal/keys.h"
+#include "platform/frontends/terminal/kitty.h"
 #include "platform/frontends/terminal/painter.h"
+#include "platform/frontends/terminal/replies.h"
 #include "platform/glyphs.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -131,6 +134,19 @@ void OnResize(int) {
   Wake();
 }
 
+// The bytes the handlers write, changed with the signals held off so that no
+// handler sees half of them.
+void SetSequences(const std::string& leave, const std::string& enter) {
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
+  sig.leaveLen = std::min(leave.size(), sizeof sig.leave);
+  std::memcpy(sig.leave, leave.data(), sig.leaveLen);
+  sig.enterLen = std::min(enter.size(), sizeof sig.enter);
+  std::memcpy(sig.enter, enter.data(), sig.enterLen);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 void InstallHandlers() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
@@ -203,7 +219,8 @@ class TerminalFrontEnd : public FrontEnd {
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     const char* delay = std::getenv("ESCDELAY");
-    set_escdelay(delay && *delay ? std::atoi(delay) : 40);
+    escDelayMs_ = delay && *delay ? std::max(0, std::atoi(delay)) : 40;
+    set_escdelay(escDelayMs_);
     // Ctrl+S and Ctrl+Q are keys here (Ctrl+S is Scroll Lock), not flow control;
     // Ctrl+V and Ctrl+O are keys too.
     termios t{};
@@ -215,17 +232,19 @@ class TerminalFrontEnd : public FrontEnd {
     sig.ours = t;
 
     painter_.SetCursorShapes(!Cap("Ss").empty());
-    const std::string leave = painter_.ResetSequence() + Cap("rmkx") + Cap("rmcup");
-    const std::string enter = Cap("smcup") + Cap("smkx") + "\x1b[?7l\x1b[?25l";
-    sig.leaveLen = std::min(leave.size(), sizeof sig.leave);
-    std::memcpy(sig.leave, leave.data(), sig.leaveLen);
-    sig.enterLen = std::min(enter.size(), sizeof sig.enter);
-    std::memcpy(sig.enter, enter.data(), sig.enterLen);
+    SetTerminalSequences();
 
     refresh();  // ncurses clears the screen once; after that it never draws
     WriteAll(STDOUT_FILENO, sig.enter, sig.enterLen);
     sig.active = 1;
-    CheckWidths();
+    if (CheckWidths()) {
+      // The terminal speaks the kitty keyboard protocol: from now on its keys
+      // are read here, not by ncurses. The flags live on the alternate
+      // screen's own stack, pushed after entering it and popped before leaving.
+      kitty_ = true;
+      SetTerminalSequences();
+      WriteAll(STDOUT_FILENO, terminal::kKittyPush.data(), terminal::kKittyPush.size());
+    }
     ReadSize();
     painter_.Invalidate();
   }
@@ -233,7 +252,8 @@ class TerminalFrontEnd : public FrontEnd {
   void Stop() override {
     if (!started_) return;
     started_ = false;
-    const std::string reset = painter_.ResetSequence();
+    const std::string reset = painter_.ResetSequence() + (kitty_ ? std::string(terminal::kKittyPop) : "");
+    kitty_ = false;
     if (sig.active) WriteAll(STDOUT_FILENO, reset.data(), reset.size());
     sig.active = 0;
     endwin();
@@ -389,10 +409,19 @@ class TerminalFrontEnd : public FrontEnd {
   // Waits up to `timeoutMs` (-1: no limit) for a key, a resize or a resume, and
   // moves typed keys into the BIOS buffer.
   void Pump(int timeoutMs) {
+    if (!kittyIn_.empty()) {
+      // Part of a key sequence waits for its rest, or a lone Esc for the
+      // time-out that tells it from the start of one.
+      const uint64_t waited = (SteadyUs() - pendingSinceUs_) / 1000;
+      const int left = waited >= static_cast<uint64_t>(escDelayMs_) ? 0 : escDelayMs_ - static_cast<int>(waited);
+      if (timeoutMs < 0 || timeoutMs > left) timeoutMs = left;
+    }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     const int n = ::poll(fds, wake_[0] >= 0 ? 2 : 1, timeoutMs);
     if (n <= 0) {
       TakeSignals();
+      if (!kittyIn_.empty() && (SteadyUs() - pendingSinceUs_) / 1000 >= static_cast<uint64_t>(escDelayMs_))
+        DecodeKitty(true);
       return;
     }
     if (fds[1].revents & POLLIN) {
@@ -413,7 +442,71 @@ class TerminalFrontEnd : public FrontEnd {
     HaltWithMessage(129, "the terminal went away\n");
   }
 
+  // Hands a decoded key to the machine.
+  void Deliver(terminal::KeyMeaning meaning, const terminal::BiosKey& key) {
+    switch (meaning) {
+      case terminal::KeyMeaning::Key:
+        if (kitty_ && SignalKey(key)) break;
+        if (!BiosTypeKey(key.scan, key.ascii, key.shift)) Ring();  // buffer full: the PC beeps
+        break;
+      case terminal::KeyMeaning::ScrollLock:
+        Keyboard().shiftFlags ^= kScrollLock;
+        break;
+      case terminal::KeyMeaning::None:
+        break;
+    }
+  }
+
+  // With the kitty protocol Ctrl+C, Ctrl+\ and Ctrl+Z come as key sequences,
+  // not as the bytes the terminal driver turns into signals: send the signals
+  // the driver would have sent, to the same process group.
+  static bool SignalKey(const terminal::BiosKey& key) {
+    if (!(sig.ours.c_lflag & ISIG) || key.ascii == 0 || key.ascii >= 0x20) return false;
+    if (key.scan == 0x1C || key.scan == 0x0F || key.scan == 0x01 || key.scan == 0x0E)
+      return false;  // Enter, Tab, Esc, Backspace
+    const struct {
+      int cc, signal;
+    } kSignals[] = {{VINTR, SIGINT}, {VQUIT, SIGQUIT}, {VSUSP, SIGTSTP}};
+    for (const auto& s : kSignals) {
+      if (sig.ours.c_cc[s.cc] != _POSIX_VDISABLE && sig.ours.c_cc[s.cc] == key.ascii) {
+        ::kill(0, s.signal);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  int ReadKittyKeys() {
+    char buf[4096];
+    ssize_t k;
+    do {
+      k = ::read(STDIN_FILENO, buf, sizeof buf);
+    } while (k < 0 && errno == EINTR);
+    if (k <= 0) return 0;
+    emptyReads_ = 0;
+    kittyIn_.append(buf, static_cast<size_t>(k));
+    pendingSinceUs_ = SteadyUs();
+    DecodeKitty(false);
+    return static_cast<int>(k);
+  }
+
+  // Decodes the keys that have fully come; with `final` also what is left.
+  void DecodeKitty(bool final) {
+    size_t pos = 0;
+    const std::string_view in = kittyIn_;
+    while (pos < in.size()) {
+      terminal::KeyMeaning meaning;
+      terminal::BiosKey key;
+      const size_t used = terminal::DecodeKittyInput(in.substr(pos), final, meaning, key);
+      if (used == 0) break;
+      pos += used;
+      Deliver(meaning, key);
+    }
+    kittyIn_.erase(0, pos);
+  }
+
   int ReadKeys() {
+    if (kitty_) return ReadKittyKeys();
     int got = 0;
     wtimeout(stdscr, 0);
     for (;;) {
@@ -424,17 +517,9 @@ class TerminalFrontEnd : public FrontEnd {
       emptyReads_ = 0;
       const bool code = rc == KEY_CODE_YES;
       terminal::BiosKey key;
-      switch (terminal::DecodeKey(code, static_cast<uint32_t>(wch),
-                                  code ? keyname(static_cast<int>(wch)) : nullptr, key)) {
-        case terminal::KeyMeaning::Key:
-          if (!BiosTypeKey(key.scan, key.ascii, key.shift)) Ring();  // buffer full: the PC beeps
-          break;
-        case terminal::KeyMeaning::ScrollLock:
-          Keyboard().shiftFlags ^= kScrollLock;
-          break;
-        case terminal::KeyMeaning::None:
-          break;
-      }
+      Deliver(terminal::DecodeKey(code, static_cast<uint32_t>(wch),
+                                  code ? keyname(static_cast<int>(wch)) : nullptr, key),
+              key);
     }
     return got;
   }
@@ -442,47 +527,21 @@ class TerminalFrontEnd : public FrontEnd {
   // Which stand-ins the terminal draws one column wide: the locale's width
   // table first, then, where the terminal reports cursor positions, the
   // terminal itself. Anything wider or narrower is replaced by a plainer one.
-  void CheckWidths() {
+  // The same round trip asks whether the terminal speaks the kitty keyboard
+  // protocol, which is the answer.
+  bool CheckWidths() {
     std::vector<char32_t> glyphs = StandInGlyphs();
     std::vector<bool> bad(glyphs.size(), false);
     for (size_t i = 0; i < glyphs.size(); ++i) bad[i] = ::wcwidth(static_cast<wchar_t>(glyphs[i])) != 1;
-    std::string q;
+    std::string q(terminal::kKittyQuery);
     for (char32_t g : glyphs) {
       q += "\x1b[1;1H";
       AppendUtf8(q, g);
       q += "\x1b[6n";
     }
-    q += "\x1b[c";  // the device attributes answer comes after every position report
-    WriteAll(STDOUT_FILENO, q.data(), q.size());
-    std::vector<int> cols;
-    std::string in;
-    bool done = false;
-    const uint64_t until = SteadyUs() + 1000000;
-    while (!done) {
-      const uint64_t now = SteadyUs();
-      if (now >= until) break;
-      pollfd pf{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&pf, 1, static_cast<int>((until - now) / 1000) + 1) <= 0) break;
-      char buf[4096];
-      const ssize_t k = ::read(STDIN_FILENO, buf, sizeof buf);
-      if (k <= 0) break;
-      in.append(buf, static_cast<size_t>(k));
-      size_t pos;
-      while ((pos = in.find("\x1b[")) != std::string::npos) {
-        size_t end = pos + 2;
-        while (end < in.size() && ((in[end] >= '0' && in[end] <= '9') || in[end] == ';' || in[end] == '?'))
-          ++end;
-        if (end >= in.size()) break;  // the rest has not come yet
-        const std::string body = in.substr(pos + 2, end - pos - 2);
-        if (in[end] == 'R') {
-          const size_t semi = body.find(';');
-          cols.push_back(semi == std::string::npos ? 0 : std::atoi(body.c_str() + semi + 1));
-        } else if (in[end] == 'c') {
-          done = true;
-        }
-        in.erase(0, end + 1);
-      }
-    }
+    q += "\x1b[c";  // the device attributes answer comes after every other one
+    const terminal::TerminalReplies replies = terminal::AskTerminal(STDIN_FILENO, STDOUT_FILENO, q, 1000);
+    const std::vector<int>& cols = replies.cursorColumns;
     if (cols.size() == glyphs.size())
       for (size_t i = 0; i < glyphs.size(); ++i) bad[i] = bad[i] || cols[i] != 2;
     for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -501,6 +560,14 @@ class TerminalFrontEnd : public FrontEnd {
     }
     const std::string clear = "\x1b[0m\x1b[2J";
     WriteAll(STDOUT_FILENO, clear.data(), clear.size());
+    return replies.kittyKeyboard && std::getenv("TUTOR_NO_KITTY_KEYS") == nullptr;
+  }
+
+  void SetTerminalSequences() {
+    const std::string pop = kitty_ ? std::string(terminal::kKittyPop) : "";
+    const std::string push = kitty_ ? std::string(terminal::kKittyPush) : "";
+    SetSequences(painter_.ResetSequence() + pop + Cap("rmkx") + Cap("rmcup"),
+                 Cap("smcup") + Cap("smkx") + push + "\x1b[?7l\x1b[?25l");
   }
 
   static constexpr uint64_t kFrameUs = 16000;  // at most about 60 updates a second
@@ -514,6 +581,10 @@ class TerminalFrontEnd : public FrontEnd {
   uint64_t startUs_;
   uint64_t lastPaintUs_ = 0, lastPollUs_ = 0, lastDelayEndUs_ = 0, lastToneUs_ = 0;
   int emptyReads_ = 0;
+  int escDelayMs_ = 40;
+  bool kitty_ = false;          // keys come by the kitty keyboard protocol
+  std::string kittyIn_;         // bytes of a key sequence not yet complete
+  uint64_t pendingSinceUs_ = 0;
   std::string out_;
   uint8_t lastText_[kTextBytes] = {};
   uint8_t lastCursorRow_ = 0, lastCursorCol_ = 0, lastCursorStart_ = 0, lastCursorEnd_ = 0;
