@@ -423,6 +423,25 @@ TEST_F(WindowTest, KeylettersKeyboardPictureLooksAsRendered) {
   Compare("keyletters", window, headless);
 }
 
+TEST_F(WindowTest, KeysignsSignRowLooksAsRendered) {
+  const std::string dir = std::string(TUTOR_TEST_BUILD_DIR) + "/window-keysigns";
+  ::mkdir(dir.c_str(), 0755);
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  std::remove("russ_key.tab");
+  auto body = [] { RunKeySetup(SetupKind::Signs); };
+  static void (*fn)() = nullptr;
+  fn = +body;
+  // A sign on a key, the next sign, wrapping to the last sign, then Esc.
+  const std::string script = "\"1\"\nRight\n\"2\"\nLeft\nLeft\nEsc\n";
+  Recording headless = RunBody(fn, script, false);
+  Recording window = RunBody(fn, script, true);
+  ASSERT_EQ(::chdir(cwd), 0);
+  ASSERT_GE(headless.states.size(), 4u);
+  Compare("keysigns", window, headless);
+}
+
 // The picture of the same screen as time passes: the cursor and the blinking
 // cells turn with their phases while nothing else is drawn again, and every
 // picture the window shows is the whole screen rendered at some phase.
