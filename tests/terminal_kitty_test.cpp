@@ -47,6 +47,9 @@ TEST(KittyKeys, SequencesGiveThePhysicalKeyTheCharacterAndTheRealShift) {
       {"a", "\x1b[97u", 0x1E, 'a', 0},
       {"Shift+a", "\x1b[97:65;2u", 0x1E, 'A', S},
       {"A with Caps Lock, no Shift", "\x1b[97;65u", 0x1E, 'A', 0},
+      {"Shift+a with Caps Lock", "\x1b[97:65;66u", 0x1E, 'a', S},
+      {"a with Num Lock on", "\x1b[97;129u", 0x1E, 'a', 0},
+      {"Ф with Caps Lock", "\x1b[1092::97;65u", 0x1E, 0x94, 0},
       {"Shift+1", "\x1b[49:33;2u", 0x02, '!', S},
       {"Shift+/ without the shifted key", "\x1b[47;2u", 0x35, '?', S},
       {"ф on the A key (Russian layout)", "\x1b[1092::97u", 0x1E, 0xE4, 0},
@@ -199,14 +202,18 @@ struct Pty {
   }
 };
 
-// Reads what is there within `ms` (the pty's other side has written it).
-std::string ReadSome(int fd, int ms) {
+// Reads what is there within `ms` (the pty's other side has written it);
+// `closed` tells that the other side has gone.
+std::string ReadSome(int fd, int ms, bool* closed = nullptr) {
   std::string got;
   pollfd pf{fd, POLLIN, 0};
   while (::poll(&pf, 1, ms) > 0) {
     char buf[4096];
     const ssize_t k = ::read(fd, buf, sizeof buf);
-    if (k <= 0) break;
+    if (k <= 0) {
+      if (closed) *closed = true;
+      break;
+    }
     got.append(buf, static_cast<size_t>(k));
     ms = 0;
   }
@@ -304,9 +311,14 @@ TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
     std::string out;
     bool answered = false, sent = false, sentLast = false;
     int status = 0;
-    for (int idle = 0;; ) {
-      const std::string got = ReadSome(pty.master, 100);
+    for (int idle = 0;;) {
+      bool closed = false;
+      const std::string got = ReadSome(pty.master, 100, &closed);
       out += got;
+      if (closed) {  // the probe has ended, or is ending
+        ::waitpid(pid, &status, 0);
+        break;
+      }
       idle = got.empty() ? idle + 1 : 0;
       if (idle > 100) {  // ten seconds without a byte: it hangs
         ::kill(pid, SIGKILL);
