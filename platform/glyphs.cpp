@@ -210,8 +210,8 @@ SecondFontCache& Cache() {
 }
 
 int SecondFontBlock(GlyphSet set) {
-  const uint8_t spec = Video().blockSpec;
-  return set == GlyphSet::Title ? spec & 3 : (spec >> 2) & 3;
+  const uint8_t blocks = Video().blockSpec;
+  return set == GlyphSet::Title ? blocks & 3 : (blocks >> 2) & 3;
 }
 }  // namespace
 

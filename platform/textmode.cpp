@@ -69,8 +69,8 @@ void LoadUserFont(int block, const uint8_t* glyphs, int first, int count) {
   ++video.fontGeneration;
 }
 
-void SetBlockSpecifier(uint8_t spec) {
-  video.blockSpec = spec;
+void SetBlockSpecifier(uint8_t specifier) {
+  video.blockSpec = specifier;
   ++video.fontGeneration;
 }
 

@@ -49,7 +49,7 @@ void SetCursorPos(int row, int col);
 void GetCursorPos(int& row, int& col);
 bool CursorShown();               // cursor type start bit 5 clear
 void LoadUserFont(int block, const uint8_t* glyphs, int first, int count);
-void SetBlockSpecifier(uint8_t spec);
+void SetBlockSpecifier(uint8_t specifier);
 void SetPaletteRegister(int reg, uint8_t value);
 void SetBorder(uint8_t value);
 void SetBlink(bool on);           // toggle blink/intensity: true = blink

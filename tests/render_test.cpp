@@ -41,7 +41,7 @@ TEST(EgaColour, StandardPaletteGivesTheSixteenUsualColours) {
 
 TEST(FontBlockFor, BlockSpecifierAndAttributeBit3ChooseTheBlock) {
   struct Case {
-    uint8_t spec, attr;
+    uint8_t blockSpec, attr;
     int block;
   } cases[] = {
       {0x08, 0x07, 0}, {0x08, 0x0F, 2}, {0x08, 0x2B, 2}, {0x08, 0x1A, 2}, {0x08, 0x20, 0},
@@ -49,8 +49,8 @@ TEST(FontBlockFor, BlockSpecifierAndAttributeBit3ChooseTheBlock) {
       {0x0E, 0x08, 3}, {0x03, 0x08, 0}, {0x03, 0x00, 3}, {0x38, 0x08, 2},  // VGA bits 4-5 ignored
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::render::FontBlockFor(c.spec, c.attr), c.block)
-        << "spec " << int(c.spec) << " attr " << int(c.attr);
+    EXPECT_EQ(platform::render::FontBlockFor(c.blockSpec, c.attr), c.block)
+        << "block specifier " << int(c.blockSpec) << " attr " << int(c.attr);
 }
 
 class RenderTest : public ::testing::Test {

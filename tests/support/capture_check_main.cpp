@@ -133,17 +133,17 @@ int main(int argc, char** argv) {
   std::string cursorLine, modeLine;
   std::getline(ss, cursorLine);
   std::getline(ss, modeLine);
-  unsigned mode, lines, spec, border, pal[16];
+  unsigned mode, lines, blockSpec, border, pal[16];
   char blink[8];
   if (std::sscanf(modeLine.c_str(), "mode %u lines %u blink %7s blockspec %X border %X palette %X %X %X %X %X %X %X %X %X %X %X %X %X %X %X %X",
-                  &mode, &lines, blink, &spec, &border, &pal[0], &pal[1], &pal[2], &pal[3], &pal[4],
+                  &mode, &lines, blink, &blockSpec, &border, &pal[0], &pal[1], &pal[2], &pal[3], &pal[4],
                   &pal[5], &pal[6], &pal[7], &pal[8], &pal[9], &pal[10], &pal[11], &pal[12], &pal[13],
                   &pal[14], &pal[15]) != 21) {
     std::fprintf(stderr, "%s: no video state line\n", argv[2]);
     return 2;
   }
   const bool blinkOn = std::string(blink) == "on";
-  const bool twoFonts = (spec & 3) != ((spec >> 2) & 3);
+  const bool twoFonts = (blockSpec & 3) != ((blockSpec >> 2) & 3);
   int bad = 0;
   for (int r = 0; r < 25; ++r) {
     std::string glyphRow;
