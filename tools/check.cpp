@@ -924,30 +924,15 @@ void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNam
 bool ReadSourceChecked(const std::string& path, SourceFile& out, CheckReport& report) {
   Diagnostics diag;
   if (ReadSource(path, out, diag)) return true;
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadWholeFile(path, bytes, error)) {
-    report.Add(path, 0, error, "не удаётся прочитать файл (" + error + ")");
+  // The reader's own messages are English only; word them in both languages.
+  if (!out.readError.empty()) {
+    report.Add(path, 0, out.readError, "не удаётся прочитать файл (" + out.readError + ")");
     return false;
   }
-  std::string text(bytes.begin(), bytes.end());
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  size_t start = 0;
-  int number = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) nl = text.size();
-    std::string raw = text.substr(start, nl - start);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    ++number;
-    std::string converted;
-    size_t bad = 0;
-    if (!platform::Utf8ToCp866(raw, converted, &bad))
-      report.Add(path, number,
-                 "character " + N(bad + 1) + " is not UTF-8 or has no code in CP866 (the tutor's code page)",
-                 "символ " + N(bad + 1) + " — не UTF-8 или его нет в кодировке CP866, которой пользуется программа");
-    start = nl + 1;
-  }
+  for (const SourceFile::BadCharacter& b : out.badCharacters)
+    report.Add(path, b.line,
+               "character " + N(b.offset + 1) + " is not UTF-8 or has no code in CP866 (the tutor's code page)",
+               "символ " + N(b.offset + 1) + " — не UTF-8 или его нет в кодировке CP866, которой пользуется программа");
   return false;
 }
 

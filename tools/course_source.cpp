@@ -24,9 +24,12 @@ void Diagnostics::Warning(const std::string& file, int line, const std::string& 
 bool ReadSource(const std::string& path, SourceFile& out, Diagnostics& diag) {
   out.path = path;
   out.lines.clear();
+  out.readError.clear();
+  out.badCharacters.clear();
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(path, bytes, error)) {
+    out.readError = error;
     diag.Error(path, 0, error);
     return false;
   }
@@ -45,6 +48,7 @@ bool ReadSource(const std::string& path, SourceFile& out, Diagnostics& diag) {
     line.number = number;
     size_t bad = 0;
     if (!platform::Utf8ToCp866(raw, line.text, &bad)) {
+      out.badCharacters.push_back({number, bad});
       // Name the character when it is valid UTF-8 that CP866 cannot hold.
       std::string shown;
       const unsigned char b = static_cast<unsigned char>(raw[bad]);

@@ -25,6 +25,13 @@ struct SourceLine {
 struct SourceFile {
   std::string path;
   std::vector<SourceLine> lines;
+  // What ReadSource found wrong, for callers that word their own messages:
+  std::string readError;  // the file could not be read at all
+  struct BadCharacter {
+    int line;       // 1-based
+    size_t offset;  // 0-based byte offset in the UTF-8 line
+  };
+  std::vector<BadCharacter> badCharacters;
 };
 
 // Reads a UTF-8 source (a leading byte-order mark is dropped; LF or CR LF line
