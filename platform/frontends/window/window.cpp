@@ -18,6 +18,7 @@
 #include "platform/bioskey.h"
 #include "platform/cp866.h"
 #include "platform/frontend.h"
+#include "platform/frontends/pc_keys.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
 
@@ -75,46 +76,9 @@ uint8_t PcScan(SDL_Scancode s) {
   }
 }
 
-// Keys whose character comes from the layout (through the text input event).
-bool GivesText(uint8_t scan) {
-  return (scan >= 0x02 && scan <= 0x0D) || (scan >= 0x10 && scan <= 0x1B) ||
-         (scan >= 0x1E && scan <= 0x29) || (scan >= 0x2B && scan <= 0x35) || scan == 0x37 ||
-         scan == 0x39 || scan == 0x4A || scan == 0x4E || scan == 0x56;
-}
-
-// The character of a key that gives no text: BIOS service 00h's ASCII byte and,
-// for the function keys held with Shift, Ctrl or Alt, its own scan code.
+// The BIOS key of a key that gives no text, by SDL's modifier state.
 void PlainKey(uint8_t& scan, uint8_t& ascii, SDL_Keymod mod) {
-  const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
-  ascii = 0;
-  switch (scan) {
-    case 0x1C: ascii = ctrl ? 0x0A : 0x0D; return;
-    case 0x01: ascii = 0x1B; return;
-    case 0x0E: ascii = ctrl ? 0x7F : 0x08; return;
-    case 0x0F: ascii = shift ? 0x00 : 0x09; return;
-    default: break;
-  }
-  if (scan >= 0x3B && scan <= 0x44) {
-    if (alt) scan = static_cast<uint8_t>(scan + 0x2D);
-    else if (ctrl) scan = static_cast<uint8_t>(scan + 0x23);
-    else if (shift) scan = static_cast<uint8_t>(scan + 0x19);
-    return;
-  }
-  if (scan == 0x85 || scan == 0x86) {
-    if (alt) scan = static_cast<uint8_t>(scan + 6);
-    else if (ctrl) scan = static_cast<uint8_t>(scan + 4);
-    else if (shift) scan = static_cast<uint8_t>(scan + 2);
-    return;
-  }
-  if (ctrl && !alt && GivesText(scan)) {
-    // Ctrl with a letter gives its control code, by the letter's key.
-    static const char kRow1[] = "qwertyuiop", kRow2[] = "asdfghjkl", kRow3[] = "zxcvbnm";
-    char letter = 0;
-    if (scan >= 0x10 && scan <= 0x19) letter = kRow1[scan - 0x10];
-    else if (scan >= 0x1E && scan <= 0x26) letter = kRow2[scan - 0x1E];
-    else if (scan >= 0x2C && scan <= 0x32) letter = kRow3[scan - 0x2C];
-    if (letter) ascii = static_cast<uint8_t>(letter & 0x1F);
-  }
+  KeyWithoutText(scan, ascii, mod & KMOD_SHIFT, mod & KMOD_CTRL, mod & KMOD_ALT);
 }
 
 uint8_t ShiftBits(uint16_t mod) {
@@ -448,7 +412,7 @@ class WindowFrontEnd : public FrontEnd {
     uint8_t scan = PcScan(k.keysym.scancode);
     if (!scan) return;
     SDL_Keymod mod = static_cast<SDL_Keymod>(k.keysym.mod);
-    if (GivesText(scan) && !(mod & (KMOD_CTRL | KMOD_ALT))) {
+    if (KeyGivesText(scan) && !(mod & (KMOD_CTRL | KMOD_ALT))) {
       pending_ = true;
       pendingScan_ = scan;
       pendingShift_ = ShiftBits(k.keysym.mod);
