@@ -17,6 +17,8 @@ uint64_t SteadyMs() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+}  // namespace
+
 void WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     const ssize_t k = ::write(fd, p, n);
@@ -33,7 +35,6 @@ void WriteAll(int fd, const char* p, size_t n) {
     n -= static_cast<size_t>(k);
   }
 }
-}  // namespace
 
 TerminalReplies AskTerminal(int inFd, int outFd, const std::string& query, int timeoutMs) {
   TerminalReplies r;

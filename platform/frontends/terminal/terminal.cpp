@@ -39,6 +39,8 @@ namespace platform {
 
 namespace {
 
+using terminal::WriteAll;
+
 // --- What the signal handlers need ------------------------------------------
 // Plain data only: the handlers give the terminal back with write() and
 // tcsetattr(), which are safe there.
@@ -57,23 +59,6 @@ SignalState sig;
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                  SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t k = ::write(fd, p, n);
-    if (k < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd pf{fd, POLLOUT, 0};
-        ::poll(&pf, 1, 100);
-        continue;
-      }
-      return;  // the terminal is gone
-    }
-    p += k;
-    n -= static_cast<size_t>(k);
-  }
-}
 
 void Wake() {
   if (sig.wakeWrite >= 0) {
