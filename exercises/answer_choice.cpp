@@ -202,7 +202,7 @@ void AnswerChoice(int16_t top, int16_t mode) {
   for (int r = R; r < R + qn; ++r) PaintAttr(r, C, C + W, kPanelAttr);
   if (qn > 0) PutGlyph(R, C + W + 1, kLowerHalfBlock);
   for (int r = R + 1; r < R + qn; ++r) PutGlyph(r, C + W + 1, kFullBlock);
-  DrawDivider(R + qn, C - 2, C + W + 2, C - 2, C + W + 2);
+  DrawDivider(R + qn, C - 2, C + W + 2);
   PutGlyphs(R + qn, C + 1, C + W + 1, kShadowOnDivider);
 
   const int answerCol = q.width > list.width ? C + (q.width - list.width) / 2 + 2 : C + 1;
@@ -253,7 +253,7 @@ void AnswerChoice(int16_t top, int16_t mode) {
   ShowHintLine(24, PressEnterHint());
   DrawBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R + T + 2),
           static_cast<int16_t>(C + W + 2), static_cast<int16_t>(R + T + 5), 4);
-  DrawDivider(R + T + 2, C - 1, C + W + 2, C - 2, C + W + 2);
+  DrawDivider(R + T + 2, C - 2, C + W + 2);
   WriteAt(R + T + 4, C + 1 + (W - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
 
   kbd.giveUpLock = true;

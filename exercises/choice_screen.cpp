@@ -32,12 +32,6 @@ void PutGlyphs(int row, int fromCol, int toCol, uint8_t ch) {
   for (int c = fromCol; c <= toCol; ++c) PutGlyph(row, c, ch);
 }
 
-void DrawDivider(int row, int fromCol, int toCol, int leftCol, int rightCol) {
-  PutGlyphs(row, fromCol, toCol, kDividerLine);
-  PutGlyph(row, leftCol, kDividerLeft);
-  PutGlyph(row, rightCol, kDividerRight);
-}
-
 void WholeScreenWindow() {
   platform::Window(1, 1, platform::kCols, platform::kRows);
 }

@@ -30,7 +30,6 @@ void PutGlyphs(int row, int fromCol, int toCol, uint8_t ch);
 
 // The divider of a panel-frame box on `row`: the line from `fromCol` to `toCol`,
 // then the joints at `leftCol` and `rightCol`.
-void DrawDivider(int row, int fromCol, int toCol, int leftCol, int rightCol);
 
 // The whole screen as the text-output window.
 void WholeScreenWindow();

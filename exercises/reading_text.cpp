@@ -221,10 +221,8 @@ void MarkWords(int16_t top) {
   ShowHintLine(24, PressEnterHint());
   DrawBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B + n + 1),
           static_cast<int16_t>(X2 + tw + 3), static_cast<int16_t>(B + n + 4), 4);
-  PutGlyphs(B + n + 1, X2 - 3, X2 + tw + 2, kDividerLine);
+  DrawDivider(B + n + 1, X2 - 4, X2 + tw + 3);
   PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnDivider);
-  PutGlyph(B + n + 1, X2 - 4, kDividerLeft);
-  PutGlyph(B + n + 1, X2 + tw + 3, kDividerRight);
   WriteAt(B + n + 3, X2 + (tw - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
 
   kbd.giveUpLock = true;

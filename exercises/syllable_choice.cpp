@@ -210,7 +210,7 @@ void SyllableChoice() {
 
     OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1),
             static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 2), 4);
-    DrawDivider(R + s, C - 1, C + Wd + 1, C - 2, C + Wd + 2);
+    DrawDivider(R + s, C - 2, C + Wd + 2);
     for (int j = 0; j < s; ++j) WriteAt(R + j, C + sShift, statement[j], kPanelAttr, innerRight);
     // Every page shows its own number over the one the statement was built with.
     if (s > 0) WriteAt(R, C + sShift + 1, std::to_string(score.taskNumber), kPanelAttr, innerRight);
@@ -254,7 +254,7 @@ void SyllableChoice() {
     if (!kbd.abortFlag) {
       DrawBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R + H + 2),
               static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 5), 4);
-      DrawDivider(R + H + 2, C - 1, C + Wd + 1, C - 2, C + Wd + 2);
+      DrawDivider(R + H + 2, C - 2, C + Wd + 2);
       WriteAt(R + H + 4, C + (Wd - 17) / 2, " Нажмите <Enter> "_866, kBarAttr);
       kbd.giveUpLock = true;
       while (ReadKeyCode() != kKeyEnter) {

@@ -50,7 +50,7 @@ void ShowTextPage() {
   const int R = (24 - n) / 2 - 1;
   OpenBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(R - 1), static_cast<int16_t>(C + w + 2),
           static_cast<int16_t>(R + n + 3), 4);
-  DrawDivider(R + n, C - 2, C + w + 1, C - 3, C + w + 2);
+  DrawDivider(R + n, C - 3, C + w + 2);
 
   platform::Window(C + 1, R + 1, C + w + 4, 25);
   platform::TextAttr(kBoxAttr);

@@ -30,13 +30,6 @@ void PutAttr(int row, int col, uint8_t attr) {
     platform::CellAttr(row, col) = attr;
 }
 
-// Row `row` of a box from column `left` to `right`: the divider joint glyphs.
-void Divider(int row, int left, int right) {
-  PutChar(row, left, 0x0A);
-  for (int c = left + 1; c < right; ++c) PutChar(row, c, 0x0B);
-  PutChar(row, right, 0x0C);
-}
-
 std::string_view Blanks(size_t n) {
   static const std::string blanks(80, ' ');
   return std::string_view(blanks).substr(0, n);
@@ -131,7 +124,7 @@ void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShi
   const int s = st.lines;
   OpenBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(R - 1),
           static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(bottom), 4);
-  Divider(R + s, C - 3, C + Wd + 2);
+  DrawDivider(R + s, C - 3, C + Wd + 2);
 
   // The statement lines follow one another at the same column: the window's left
   // edge is put there, so that the CR of each LF CR returns to it.
@@ -157,7 +150,7 @@ void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
   FillRow(24);
   DrawBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(top), static_cast<int16_t>(C + Wd + 2),
           static_cast<int16_t>(top + 3), 4);
-  Divider(top, C - 3, C + Wd + 2);
+  DrawDivider(top, C - 3, C + Wd + 2);
   WriteAt(promptRow, promptCol, kAttrPrompt, " Нажмите <Enter> "_866);
   Kbd().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {

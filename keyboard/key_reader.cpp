@@ -51,9 +51,7 @@ bool GiveUpDialog() {
   if (cursorWasVisible && col >= 27 && col <= 51 && row >= 7 && row <= 13) CursorOff();
 
   OpenBox(27, 7, 51, 13, 4);
-  platform::CellChar(9, 27) = 0x0A;
-  for (int c = 28; c <= 50; ++c) platform::CellChar(9, c) = 0x0B;
-  platform::CellChar(9, 51) = 0x0C;
+  DrawDivider(9, 27, 51);
   PutChars(8, 31, "      Отказ        "_866);
   PaintAttr(8, 29, 49, 0x67);
   for (int c = 30; c <= 50; ++c) platform::CellChar(9, c) = 0x11;

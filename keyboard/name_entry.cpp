@@ -37,9 +37,7 @@ void EnterPupilName() {
   // Clearing to the end of a row must stop short of the right frame at column 60.
   platform::Window(1, 1, 60, 25);
 
-  platform::CellChar(8, 20) = 0x0A;
-  for (int c = 21; c <= 59; ++c) platform::CellChar(8, c) = 0x0B;
-  platform::CellChar(8, 60) = 0x0C;
+  DrawDivider(8, 20, 60);
   PutChars(7, 30, "Введите фамилию и имя"_866);
   for (int c = 22; c <= 58; ++c) platform::CellAttr(7, c) = 0x67;
   for (int c = 23; c <= 59; ++c) platform::CellChar(8, c) = 0x11;

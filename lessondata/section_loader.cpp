@@ -58,9 +58,7 @@ void BeforeSymbol(void* context, uint32_t produced) {
 
 void DrawReadingWindow() {
   OpenBox(19, 8, 59, 13, 4);
-  for (int c = 20; c <= 58; ++c) platform::CellChar(10, c) = 11;
-  platform::CellChar(10, 19) = 10;
-  platform::CellChar(10, 59) = 12;
+  DrawDivider(10, 19, 59);
   const std::string_view title = " Идет чтение с диска "_866;
   for (size_t i = 0; i < title.size(); ++i)
     platform::CellChar(9, 29 + static_cast<int>(i)) = static_cast<uint8_t>(title[i]);

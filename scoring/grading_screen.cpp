@@ -35,13 +35,6 @@ void PutAttr(int row, int col, uint8_t attr) {
     platform::CellAttr(row, col) = attr;
 }
 
-// A divider line across a box of style 4, joined to its frame.
-void Divider(int row, int left, int right) {
-  PutChar(row, left, 10);
-  for (int c = left + 1; c < right; ++c) PutChar(row, c, 11);
-  PutChar(row, right, 12);
-}
-
 void Plain(std::string_view text) {
   platform::TextAttr(0x20);
   platform::CrtWrite(text);
@@ -126,7 +119,7 @@ void GradeTask() {
   OpenBox(20, 4, 60, 17, 4);
   platform::Window(22, 9, 60, 25);  // columns 21-59, rows 8-24
 
-  Divider(6, 20, 60);
+  DrawDivider(6, 20, 60);
   for (int c = 22; c <= 58; ++c) PutAttr(5, c, 0x67);
   for (int c = 23; c <= 59; ++c) PutChar(6, c, 17);
   PutChar(5, 59, 220);
@@ -141,7 +134,7 @@ void GradeTask() {
     PutChar(5, start + static_cast<int>(i), static_cast<uint8_t>(heading[i]));
 
   DrawBox(20, 17, 60, 20, 4);
-  Divider(17, 20, 60);
+  DrawDivider(17, 20, 60);
   constexpr std::string_view prompt = " Нажмите <Enter> "_866;
   for (size_t i = 0; i < prompt.size(); ++i)
     platform::PutCell(19, 32 + static_cast<int>(i), static_cast<uint8_t>(prompt[i]), 0x43);

@@ -191,3 +191,9 @@ void PadRight(std::string& text, int16_t width) {
   const size_t w = width < 0 ? 0 : (width > 255 ? 255 : static_cast<size_t>(width));
   if (text.size() < w) text.append(w - text.size(), ' ');
 }
+
+void DrawDivider(int16_t row, int16_t left, int16_t right) {
+  if (row < 0 || row >= platform::kRows) return;
+  for (int c = std::max<int>(left, 0); c <= std::min<int>(right, platform::kCols - 1); ++c)
+    platform::CellChar(row, c) = c == left ? 0x0A : c == right ? 0x0C : 0x0B;
+}

@@ -27,6 +27,10 @@ void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t s
 void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
 void ShowHintLine(int16_t row, std::string_view text);
 std::string FeedbackText(bool praise);
+// A divider across a style-4 box on `row`: the left joint (glyph 0Ah) at column
+// `left`, the line (0Bh) between, the right joint (0Ch) at `right`. Only
+// characters change; cells off the screen are skipped.
+void DrawDivider(int16_t row, int16_t left, int16_t right);
 void FillRow(int16_t row);
 void FillScreen();
 void* AllocOrDie(uint32_t size);

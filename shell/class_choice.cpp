@@ -73,9 +73,7 @@ void ChooseClass() {
 void ConfirmExit() {
   SaveScreen();
   OpenBox(27, 11, 52, 17, 4);
-  platform::CellChar(13, 27) = 10;
-  for (int c = 28; c <= 51; ++c) platform::CellChar(13, c) = 11;
-  platform::CellChar(13, 52) = 12;
+  DrawDivider(13, 27, 52);
   WriteChars(12, 31, "    Выход в DOS    "_866);
   WriteChars(15, 31, "Вы уверены ?   Да  "_866);
   WriteChars(16, 31, "               Нет "_866);

@@ -395,3 +395,20 @@ TEST(PadRight, AppendsBlanksUpToTheWidth) {
 }
 
 }  // namespace
+
+TEST(DrawDivider, JointsAtTheEndsLineBetweenCharactersOnly) {
+  testing_support::FreshMachine();
+  platform::PutCell(5, 9, 'x', 0x43);
+  DrawDivider(5, 10, 20);
+  EXPECT_EQ(platform::CellChar(5, 9), 'x');
+  EXPECT_EQ(platform::CellChar(5, 10), 0x0A);
+  for (int c = 11; c < 20; ++c) EXPECT_EQ(platform::CellChar(5, c), 0x0B) << c;
+  EXPECT_EQ(platform::CellChar(5, 20), 0x0C);
+  EXPECT_EQ(platform::CellAttr(5, 9), 0x43);
+  EXPECT_EQ(platform::CellAttr(5, 15), 0x07) << "attributes stay";
+  // Off the screen: only the cells on it are written.
+  DrawDivider(7, -2, 85);
+  EXPECT_EQ(platform::CellChar(7, 0), 0x0B);
+  EXPECT_EQ(platform::CellChar(7, 79), 0x0B);
+  DrawDivider(25, 0, 10);  // a row below the screen writes nothing
+}
