@@ -34,17 +34,8 @@ void RunLessonInput(const uint8_t* data, size_t size, std::string_view letters) 
   ls.taskIndent.clear();
 
   const int16_t depth = Screen().depth;
-  const int status = RunGuarded([&] {
-    FuzzCheck(LoadSection(ls.lessonFileName, ls.lessonOffset), "the lesson file did not open");
-    Kbd().giveUpLock = false;
-    Kbd().abortFlag = false;
-    ClearCounters();
-    Score().taskNumber = 0;
-    Score().lastTaskKind = ' ';
-    RunDirectiveLoop();
-    ReleaseSection();
-    AddResultsRow();
-  });
+  const int status = RunGuarded([] { RunLesson(); });
+  FuzzCheck(status != 2, "the lesson file did not open");  // the run-time error "file not found"
   if (status != -1) return;  // out of keys, or a fatal stop on bad data
   FuzzCheck(Screen().depth == depth, "the lesson left a saved screen behind");
   FuzzCheck(Script().buffer == nullptr, "the lesson buffer outlived the lesson");

@@ -25,5 +25,13 @@ void ResetLessonState();
 void NoteDirective(char letter);
 // The directive loop of one lesson (exposed for tests).
 void RunDirectiveLoop();
+// What a lesson starts with: the give-up lock and the abort flag cleared, the
+// counters and the task number at 0, no task kind yet.
+void StartLesson();
+// One whole lesson, as the menu loop runs it: the section at
+// Lesson().lessonFileName / lessonOffset decoded (a file that cannot be opened
+// is a run-time error), StartLesson, the directive loop, the buffer released
+// and the results row added.
+void RunLesson();
 // The whole program body of `tutor`.
 void TutorMain();

@@ -77,15 +77,6 @@ void Dispatch(char letter) {
   }
 }
 
-void StartLesson() {
-  Kbd().giveUpLock = false;
-  Kbd().abortFlag = false;
-  ScoreState& s = Score();
-  ClearCounters();
-  s.taskNumber = 0;
-  s.lastTaskKind = ' ';
-}
-
 void MenuLoop() {
   LessonState& ls = Lesson();
   while (true) {
@@ -103,15 +94,28 @@ void MenuLoop() {
     RestoreScreen();
     if (ls.lessonOffset == kBackValue) return;
 
-    LoadLessonOrDie();
-    StartLesson();
-    RunDirectiveLoop();
-    ReleaseSection();
-    AddResultsRow();
+    RunLesson();
   }
 }
 
 }  // namespace
+
+void StartLesson() {
+  Kbd().giveUpLock = false;
+  Kbd().abortFlag = false;
+  ScoreState& s = Score();
+  ClearCounters();
+  s.taskNumber = 0;
+  s.lastTaskKind = ' ';
+}
+
+void RunLesson() {
+  LoadLessonOrDie();
+  StartLesson();
+  RunDirectiveLoop();
+  ReleaseSection();
+  AddResultsRow();
+}
 
 void NoteDirective(char letter) {
   LessonState& ls = Lesson();

@@ -63,17 +63,7 @@ class ChoosingLesson : public ::testing::Test {
     ls.lessonFileName = "700.cod";
     ls.lessonOffset = 0;
     FillScreen();
-    return RunUntilHaltF([] {
-      LoadSection(Lesson().lessonFileName, Lesson().lessonOffset);
-      Kbd().giveUpLock = false;
-      Kbd().abortFlag = false;
-      ClearCounters();
-      Score().taskNumber = 0;
-      Score().lastTaskKind = ' ';
-      RunDirectiveLoop();
-      ReleaseSection();
-      AddResultsRow();
-    });
+    return RunUntilHaltF([] { RunLesson(); });
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -20,11 +20,7 @@ namespace {
 
 int RunLesson() {
   return RunUntilHaltF([] {
-    Kbd().giveUpLock = false;
-    Kbd().abortFlag = false;
-    ClearCounters();
-    Score().taskNumber = 0;
-    Score().lastTaskKind = ' ';
+    StartLesson();
     RunDirectiveLoop();
     AddResultsRow();
   });
