@@ -226,17 +226,72 @@ TEST(LessonCheck, FilesThatCannotBeReadOrEncoded) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "euro.les", std::ios::binary) << "@H\nЦена\n@T\nцена 5 € за страницу текста\n#\n";
   std::ofstream(dir / "latin1.les", std::ios::binary) << "@H\nT\n@T\ncaf\xE9 au lait and more text\n#\n";
+  // Two bad characters on one line and a task without its "$" line further on.
+  std::ofstream(dir / "two.les", std::ios::binary) << "@H\nЦены\n@T\nцена € и ещё € за текст\n#\n@Q\nВопрос\n+да\n#\n";
   lessonc::CheckReport report;
-  lessonc::CheckClass("", {(dir / "euro.les").string(), (dir / "latin1.les").string(), (dir / "none.les").string()},
+  lessonc::CheckClass("", {(dir / "euro.les").string(), (dir / "latin1.les").string(), (dir / "none.les").string(),
+                           (dir / "two.les").string()},
                       report);
-  EXPECT_TRUE(Has(report, 4, "no code in CP866")) << All(report);
-  bool latin = false, missing = false;
+  bool euro = false, latin = false, missing = false, first = false, second = false, later = false;
   for (const auto& p : report.problems) {
-    latin |= p.file.find("latin1.les") != std::string::npos && p.line == 4;
+    const bool inTwo = p.file.find("two.les") != std::string::npos;
+    euro |= p.file.find("euro.les") != std::string::npos && p.line == 4 && p.column == 8 &&
+            p.en.find("\"€\" (U+20AC) has no code in CP866") != std::string::npos;
+    latin |= p.file.find("latin1.les") != std::string::npos && p.line == 4 && p.column == 4 &&
+             p.en.find("the byte \\xE9 is not UTF-8") != std::string::npos;
     missing |= p.file.find("none.les") != std::string::npos && p.line == 0;
+    first |= inTwo && p.line == 4 && p.column == 6;
+    second |= inTwo && p.line == 4 && p.column == 14;
+    later |= inTwo && p.line == 6 && p.en.find("no \"$\" line") != std::string::npos;
   }
+  EXPECT_TRUE(euro) << All(report);
   EXPECT_TRUE(latin) << All(report);
   EXPECT_TRUE(missing) << All(report);
+  EXPECT_TRUE(first && second) << "every bad character of a line is reported:\n" << All(report);
+  EXPECT_TRUE(later) << "the check goes on after an encoding error:\n" << All(report);
+  for (const auto& p : report.problems)
+    if (p.file.find("euro.les") != std::string::npos && p.line == 4) {
+      EXPECT_EQ(lessonc::FormatProblem(p, lessonc::Lang::En).rfind(p.file + ":4:8: error: ", 0), 0u) << All(report);
+    }
+}
+
+TEST(LessonCheck, ControlCharactersOfTheSourcesAreShownEscaped) {
+  // A menu line that would set the terminal's title, and a bell in a lesson name.
+  lessonc::CheckReport report;
+  lessonc::CheckMenu(FromUtf8("menu\a.txt", "[M0]\nКурс.\n$.\nУрок.{x\x1B]0;owned\x07}\n#\n"), {"les"}, {0}, report);
+  ASSERT_FALSE(report.problems.empty());
+  for (const auto& p : report.problems)
+    for (lessonc::Lang lang : {lessonc::Lang::En, lessonc::Lang::Ru}) {
+      const std::string shown = lessonc::FormatProblem(p, lang);
+      for (char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << shown;
+    }
+  EXPECT_EQ(lessonc::FormatProblem(report.problems[0], lessonc::Lang::En),
+            "menu\\x07.txt:4: error: no lesson named \"x\\x1B]0;owned\\x07\"");
+  EXPECT_EQ(lessonc::EscapeControls("a\x7F\xC2\x9B[2J\xD0\x96"), "a\\x7F\\u009B[2J\xD0\x96");
+}
+
+TEST(LessonCheck, SummaryLineInBothLanguagesWithPluralForms) {
+  struct Row {
+    size_t lessons, errors, warnings;
+    bool strict;
+    const char* en;
+    const char* ru;
+  };
+  const Row rows[] = {
+      {1, 0, 0, false, "clean (1 lesson checked)", "Замечаний нет (проверено: 1 урок)"},
+      {2, 0, 0, false, "clean (2 lessons checked)", "Замечаний нет (проверено: 2 урока)"},
+      {5, 0, 0, false, "clean (5 lessons checked)", "Замечаний нет (проверено: 5 уроков)"},
+      {11, 1, 0, false, "1 error (11 lessons checked)", "1 ошибка (проверено: 11 уроков)"},
+      {21, 3, 1, false, "3 errors, 1 warning (21 lessons checked)",
+       "3 ошибки, 1 предупреждение (проверено: 21 урок)"},
+      {22, 0, 12, false, "12 warnings (22 lessons checked)", "12 предупреждений (проверено: 22 урока)"},
+      {40, 0, 2, true, "2 errors (40 lessons checked)", "2 ошибки (проверено: 40 уроков)"},
+      {0, 25, 0, false, "25 errors (0 lessons checked)", "25 ошибок (проверено: 0 уроков)"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(lessonc::SummaryLine(r.lessons, r.errors, r.warnings, lessonc::Lang::En, r.strict), r.en);
+    EXPECT_EQ(lessonc::SummaryLine(r.lessons, r.errors, r.warnings, lessonc::Lang::Ru, r.strict), r.ru);
+  }
 }
 
 TEST(LessonCheck, TheSampleCoursePasses) {

@@ -70,22 +70,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-Lang ParseLangOption(int& argc, char**& argv, bool& bad) {
-  Lang lang = LangFromEnvironment();
-  bad = false;
-  if (argc >= 2 && std::strcmp(argv[0], "--lang") == 0) {
-    if (std::strcmp(argv[1], "ru") == 0)
-      lang = Lang::Ru;
-    else if (std::strcmp(argv[1], "en") == 0)
-      lang = Lang::En;
-    else
-      bad = true;
-    argc -= 2;
-    argv += 2;
-  }
-  return lang;
-}
-
 }  // namespace
 
 bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t>& lessonFile,
@@ -212,34 +196,97 @@ bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu, s
   return true;
 }
 
-int PrintReport(const CheckReport& report, Lang lang, FILE* out) {
-  for (const Problem& p : report.problems) std::fprintf(out, "%s\n", FormatProblem(p, lang).c_str());
-  return report.Clean() ? 0 : 1;
+int PrintReport(const CheckReport& report, Lang lang, FILE* out, bool strict) {
+  for (const Problem& p : report.problems) std::fprintf(out, "%s\n", FormatProblem(p, lang, strict).c_str());
+  return report.Clean(strict) ? 0 : 1;
 }
 
+namespace {
+
+void CheckHelp(Lang lang, FILE* out) {
+  if (lang == Lang::Ru)
+    std::fputs(
+        "Использование: lessonc check [--lang ru|en] [--strict] ПАПКА_КЛАССА... | МЕНЮ УРОК...\n"
+        "Проверяет исходные тексты уроков и меню и сообщает о каждой ошибке с файлом и строкой:\n"
+        "обо всём, что программа прочтёт неверно, обрежет, пропустит или откажется показать,\n"
+        "и предупреждает об ошибках содержания (повторы, подсказки, неверные указания).\n"
+        "Несколько папок классов проверяются вместе: повторы ищутся во всём курсе.\n"
+        "  --lang ru|en  язык сообщений (по умолчанию из LESSONC_LANG или LANG)\n"
+        "  --strict      предупреждения считаются ошибками\n"
+        "Код выхода: 0 — ошибок нет, 1 — есть ошибки, 2 — неверный вызов.\n",
+        out);
+  else
+    std::fputs(
+        "Usage: lessonc check [--lang ru|en] [--strict] CLASSDIR... | MENU LESSON...\n"
+        "Checks lesson and menu sources and reports every problem with its file and line:\n"
+        "whatever the tutor would read wrongly, cut, skip or refuse to show, and warnings\n"
+        "about faults of the content (repeated items, giveaways, misleading statements).\n"
+        "Several class folders are checked together: repeats are looked for in the whole course.\n"
+        "  --lang ru|en  the language of the messages (default from LESSONC_LANG or LANG)\n"
+        "  --strict      warnings count as errors\n"
+        "Exit status: 0 no errors, 1 errors found, 2 wrong use.\n",
+        out);
+}
+
+}  // namespace
+
 int CheckCommand(int argc, char** argv) {
-  bool bad = false;
-  const Lang lang = ParseLangOption(argc, argv, bad);
-  if (bad || argc < 1) {
-    std::fputs("Usage: lessonc check [--lang ru|en] CLASSDIR | MENU LESSON...\n", stderr);
+  Lang lang = LangFromEnvironment();
+  bool strict = false;
+  std::vector<std::string> paths;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      CheckHelp(lang, stdout);
+      return 0;
+    }
+    if (a == "--strict") {
+      strict = true;
+    } else if (a == "--lang" && i + 1 < argc && (std::strcmp(argv[i + 1], "ru") == 0 || std::strcmp(argv[i + 1], "en") == 0)) {
+      lang = std::strcmp(argv[++i], "ru") == 0 ? Lang::Ru : Lang::En;
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, lang == Lang::Ru ? "lessonc check: неизвестный параметр «%s»\n" : "lessonc check: unknown option \"%s\"\n",
+                   EscapeControls(a).c_str());
+      CheckHelp(lang, stderr);
+      return 2;
+    } else {
+      paths.push_back(a);
+    }
+  }
+  if (paths.empty()) {
+    CheckHelp(lang, stderr);
     return 2;
   }
-  std::vector<std::string> paths(argv, argv + argc);
   for (const std::string& p : paths) {
     std::error_code ec;
-    if (!fs::exists(p, ec)) return Fail(lang == Lang::Ru ? p + ": нет такого файла или папки" : p + ": no such file or folder");
+    if (!fs::exists(p, ec))
+      return Fail(EscapeControls(lang == Lang::Ru ? p + ": нет такого файла или папки" : p + ": no such file or folder"));
   }
-  std::string menu, error;
-  std::vector<std::string> lessons;
-  if (!SortSourcePaths(paths, menu, lessons, error)) return Fail(error);
+  // Several folders that each hold a menu are several classes of one course.
+  bool classes = paths.size() > 1;
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (!fs::is_directory(p, ec) || !fs::is_regular_file(fs::path(p) / "menu.txt", ec)) classes = false;
+  }
+  std::vector<ClassSources> course;
+  std::string error;
+  if (classes) {
+    for (const std::string& p : paths) {
+      ClassSources c;
+      if (!SortSourcePaths({p}, c.menu, c.lessons, error)) return Fail(EscapeControls(error));
+      course.push_back(std::move(c));
+    }
+  } else {
+    ClassSources c;
+    if (!SortSourcePaths(paths, c.menu, c.lessons, error)) return Fail(EscapeControls(error));
+    course.push_back(std::move(c));
+  }
   CheckReport report;
-  CheckClass(menu, lessons, report);
-  const int status = PrintReport(report, lang, stdout);
-  const size_t n = report.problems.size();
-  if (lang == Lang::Ru)
-    std::fprintf(stderr, n ? "Найдено замечаний: %zu\n" : "Замечаний нет (уроков: %zu)\n", n ? n : lessons.size());
-  else
-    std::fprintf(stderr, n ? "%zu problem(s) found\n" : "clean (%zu lessons)\n", n ? n : lessons.size());
+  CheckCourse(course, report);
+  const int status = PrintReport(report, lang, stdout, strict);
+  size_t lessons = 0;
+  for (const ClassSources& c : course) lessons += c.lessons.size();
+  std::fprintf(stderr, "%s\n", SummaryLine(lessons, report.Errors(), report.Warnings(), lang, strict).c_str());
   return status;
 }
 

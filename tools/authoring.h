@@ -33,8 +33,8 @@ bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu,
                      std::vector<std::string>& lessons, std::string& error);
 
 // Prints the report to `out` in the author's language; returns its exit status
-// (0 clean, 1 with problems).
-int PrintReport(const CheckReport& report, Lang lang, FILE* out);
+// (0 clean, 1 with errors, or with warnings when `strict`).
+int PrintReport(const CheckReport& report, Lang lang, FILE* out, bool strict = false);
 
 int CheckCommand(int argc, char** argv);
 int UnpackCommand(int argc, char** argv);

@@ -12,21 +12,41 @@ namespace lessonc {
 
 enum class Lang { En, Ru };
 
+// An error is what the tutor reads wrongly, cuts, skips, refuses or draws off the
+// screen; a warning is a fault of the content that the tutor shows as written
+// (an instruction that contradicts its places, a repeated item, a giveaway).
+enum class Severity { Error, Warning };
+
 struct Problem {
   std::string file;
-  int line = 0;  // 1-based; 0 for the file as a whole
+  int line = 0;    // 1-based; 0 for the file as a whole
+  int column = 0;  // 1-based character column; 0 when the line is meant as a whole
   std::string en;
   std::string ru;
+  Severity severity = Severity::Error;
 };
 
 struct CheckReport {
   std::vector<Problem> problems;
   void Add(const std::string& file, int line, std::string en, std::string ru);
-  bool Clean() const { return problems.empty(); }
+  void Warn(const std::string& file, int line, std::string en, std::string ru);
+  size_t Errors() const;
+  size_t Warnings() const;
+  // No errors; with `strict`, no warnings either.
+  bool Clean(bool strict = false) const { return Errors() == 0 && (!strict || Warnings() == 0); }
 };
 
-// "file:line: message" in the author's language.
-std::string FormatProblem(const Problem& p, Lang lang);
+// "file:line: error: message" in the author's language; with `strict` a warning
+// is printed as an error. Control characters of the sources (and of the file
+// name) are shown escaped as \xHH, so that a report never steers the terminal.
+std::string FormatProblem(const Problem& p, Lang lang, bool strict = false);
+
+// Bytes below 20h, 7Fh and the C1 controls of UTF-8 written as \xHH / \u00HH.
+std::string EscapeControls(const std::string& utf8);
+
+// The closing line of a check: how many lessons were read, errors and warnings,
+// with the plural forms of each language.
+std::string SummaryLine(size_t lessons, size_t errors, size_t warnings, Lang lang, bool strict);
 
 // --lang wins; otherwise LESSONC_LANG, then LANG ("ru…" gives Russian).
 Lang LangFromEnvironment();
@@ -45,8 +65,20 @@ void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNam
 void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths,
                 CheckReport& report);
 
-// Reads a source for the check: like ReadSource, with every line that is not
-// UTF-8 or holds a character CP866 lacks reported in both languages.
+// One class of a course: its menu source and lesson sources.
+struct ClassSources {
+  std::string menu;
+  std::vector<std::string> lessons;
+};
+
+// Checks every class as CheckClass does, then the course as a whole (what only
+// shows across lessons and classes, such as an item given twice).
+void CheckCourse(const std::vector<ClassSources>& classes, CheckReport& report);
+
+// Reads a source for the check: like ReadSource, with every character that is
+// not UTF-8 or that CP866 lacks reported in both languages at its line and
+// column. Such characters stand as "?" in the lines, which are then checked like
+// any others; false only when the file cannot be read at all.
 bool ReadSourceChecked(const std::string& path, SourceFile& out, CheckReport& report);
 
 }  // namespace lessonc

@@ -46,19 +46,29 @@ bool ReadSource(const std::string& path, SourceFile& out, Diagnostics& diag) {
     ++number;
     SourceLine line;
     line.number = number;
-    size_t bad = 0;
-    if (!platform::Utf8ToCp866(raw, line.text, &bad)) {
-      out.badCharacters.push_back({number, bad});
-      // Name the character when it is valid UTF-8 that CP866 cannot hold.
-      std::string shown;
-      const unsigned char b = static_cast<unsigned char>(raw[bad]);
-      const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-      shown = raw.substr(bad, len);
-      std::string col = std::to_string(bad + 1);
+    // Each bad character is reported and stands as "?" in the line, and the
+    // conversion goes on after it.
+    size_t from = 0, bad = 0;
+    std::string part;
+    while (part.clear(), !platform::Utf8ToCp866(std::string_view(raw).substr(from), part, &bad)) {
+      line.text += part;
+      const size_t at = from + bad;
+      const unsigned char b = static_cast<unsigned char>(raw[at]);
+      size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+      // A malformed sequence is one bad byte; a whole character CP866 lacks is all of it.
+      for (size_t k = 1; k < len; ++k)
+        if (at + k >= raw.size() || (static_cast<unsigned char>(raw[at + k]) & 0xC0) != 0x80) len = 1;
+      int column = 1;
+      for (size_t k = 0; k < at; ++k) column += (static_cast<unsigned char>(raw[k]) & 0xC0) != 0x80;
+      const std::string shown = raw.substr(at, len);
+      out.badCharacters.push_back({number, at, column, shown});
       diag.Error(path, number,
-                 "byte " + col + ": \"" + shown + "\" has no code in CP866 (or is not valid UTF-8)");
+                 "byte " + std::to_string(at + 1) + ": \"" + shown + "\" has no code in CP866 (or is not valid UTF-8)");
+      line.text += '?';
+      from = at + len;
       ok = false;
     }
+    line.text += part;
     out.lines.push_back(std::move(line));
     start = nl + 1;
   }

@@ -27,9 +27,13 @@ struct SourceFile {
   std::vector<SourceLine> lines;
   // What ReadSource found wrong, for callers that word their own messages:
   std::string readError;  // the file could not be read at all
+  // Every character of a line that is not UTF-8 or has no code in CP866; the
+  // line keeps a "?" in its place, so that the rest of the file can be checked.
   struct BadCharacter {
-    int line;       // 1-based
-    size_t offset;  // 0-based byte offset in the UTF-8 line
+    int line;           // 1-based
+    size_t offset;      // 0-based byte offset in the UTF-8 line
+    int column = 0;     // 1-based character column
+    std::string bytes;  // the character as it stands in the file
   };
   std::vector<BadCharacter> badCharacters;
 };

@@ -33,6 +33,24 @@ printf '%s\n' "$out" | grep -q 'q.les:3: ошибка: нет строки «\$�
 out=$(LANG=ru_RU.UTF-8 LESSONC_LANG= "$LESSONC" check "$work/bad/q.les" 2>/dev/null)
 printf '%s\n' "$out" | grep -q 'ошибка' || fail "LANG=ru gives Russian: $out"
 
+# check's own help, its summary with the plural forms, the whole course at once,
+# and control characters of a source never reaching the terminal raw.
+out=$("$LESSONC" check --help); st=$?
+[ $st -eq 0 ] || fail "check --help: status $st"
+printf '%s\n' "$out" | grep -q '^Usage: lessonc check' || fail "check --help: $out"
+LESSONC_LANG=ru "$LESSONC" check -h | grep -q '^Использование: lessonc check' || fail "check -h in Russian"
+"$LESSONC" check --frobnicate "$work/bad" >/dev/null 2>"$work/err"; st=$?
+[ $st -eq 2 ] && grep -q 'unknown option "--frobnicate"' "$work/err" || fail "check --frobnicate: $st $(cat "$work/err")"
+printf '@H\nУрок\n@T\nСтраница текста для проверки\n#\n' >"$work/one.les"
+"$LESSONC" check --lang en "$work/one.les" 2>&1 >/dev/null | grep -qx 'clean (1 lesson checked)' || fail "singular summary"
+"$LESSONC" check --lang en "$TUTOR_SOURCE_DIR"/course/[5-9] >/dev/null 2>"$work/err"; st=$?
+[ $st -eq 0 ] || fail "the whole course: status $st $(cat "$work/err")"
+printf '@H\nУрок\n@X\033]0;owned\007\n@T\nСтраница текста для проверки\n#\n[M0]\n' >"$work/esc.les"
+printf '[M0]\nКурс.\n$.\nУрок.{esc\033]0;owned\007}\n#\n' >"$work/escmenu.txt"
+"$LESSONC" check --lang en "$work/escmenu.txt" "$work/esc.les" >"$work/out" 2>&1
+grep -q 'no lesson named "esc\\x1B\]0;owned\\x07"' "$work/out" || fail "escaped name: $(cat -v "$work/out")"
+LC_ALL=C grep -q $'[\x01-\x08\x0B-\x1F\x7F]' "$work/out" && fail "raw control bytes in the report: $(cat -v "$work/out")"
+
 # build refuses the broken lesson and writes nothing.
 printf '[M0]\nКурс.\n$.\nУрок.{q}\n#\n' >"$work/bad/menu.txt"
 "$LESSONC" build --class 6 -o "$work/bad" "$work/bad/menu.txt" "$work/bad/q.les" >/dev/null 2>&1
