@@ -24,6 +24,7 @@ struct KeyboardState {
   uint16_t chirpTick = 0;
   int16_t viewerTop = 1;
   std::string pupilName = "Incognito";  // set by EnterPupilName
+  std::string pupilSurname;             // as typed there (only the results journal reads it)
 };
 
 KeyboardState& Kbd();

@@ -45,8 +45,10 @@ void EnterPupilName() {
   PutChars(10, 23, "Фамилия : "_866);
   PutChars(11, 23, "    Имя : "_866);
 
-  AskField(33, 10);  // the surname: nothing else in the program reads it
+  // Only the results journal reads the surname; Esc ("?") counts as none.
+  std::string surname = AskField(33, 10);
   std::string name = AskField(33, 11);
+  Kbd().pupilSurname = surname == "?" ? std::string() : surname;
 
   platform::Window(1, 1, 80, 25);
   if (name.empty() || name == "?") name = "Incognito";

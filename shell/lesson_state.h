@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct LessonState {
   int16_t classIndex = 0;      // 0-4 on the class strip
@@ -15,6 +16,10 @@ struct LessonState {
   bool menuReopen = false;
   int16_t menuCursor[30] = {};  // remembered cursor per menu
   uint8_t classRow[160] = {};   // screen row 0 as the class choice left it
+  // For the results journal: the titles of the menus the last walk went
+  // through, and the program time (ms) at which the lesson started.
+  std::vector<std::string> menuPath;
+  uint64_t startedMs = 0;
 };
 
 LessonState& Lesson();

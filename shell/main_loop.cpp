@@ -9,6 +9,7 @@
 #include "keyboard/name_entry.h"
 #include "lessondata/script_reader.h"
 #include "lessondata/section_loader.h"
+#include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/dosmem.h"
 #include "platform/program.h"
@@ -107,6 +108,7 @@ void StartLesson() {
   ClearCounters();
   s.taskNumber = 0;
   s.lastTaskKind = ' ';
+  Lesson().startedMs = platform::NowMs();
 }
 
 void RunLesson() {

@@ -303,6 +303,18 @@ bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor) {
   return key == kKeyEnter;
 }
 
+std::string MenuTitle(const Menu& menu) {
+  std::string title;
+  for (int j = 1; j < menu.separator && j <= menu.count; ++j) {
+    const std::string& text = menu.lines[j].text;
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    if (!title.empty()) title += ' ';
+    title += text.substr(from, text.find_last_not_of(' ') - from + 1);
+  }
+  return title;
+}
+
 int32_t WalkMenuTree() {
   static constexpr std::string_view kHint =
       "              ~\x18 \x19~  -  Выбоp стpоки             ~Enter~ - Ввод стpоки              "_866;
@@ -351,5 +363,10 @@ int32_t WalkMenuTree() {
     open(m);
   }
   for (size_t i = 0; i < path.size(); ++i) RestoreScreen();
+  Lesson().menuPath.clear();
+  for (int16_t menu : path) {
+    std::string title = MenuTitle(menuTree.menus[menu]);
+    if (!title.empty()) Lesson().menuPath.push_back(std::move(title));
+  }
   return result;
 }

@@ -46,3 +46,5 @@ void FreeMenuTexts();
 int32_t WalkMenuTree();
 bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor);
 int16_t MenuWidth(const Menu& menu);
+// The lines above a menu's "$" line, joined by blanks ("" when it has none).
+std::string MenuTitle(const Menu& menu);

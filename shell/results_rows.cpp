@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "keyboard/key_reader.h"
+#include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
 
 using namespace platform::literals;
@@ -36,10 +38,8 @@ void AppendRow(std::string row) {
   r.rows.push_back(std::move(row));
 }
 
-}  // namespace
-
-std::string CounterCell(int16_t given, int16_t right) {
-  if (Kbd().abortFlag) return std::string(1, kBar) + std::string(" Отказ "_866);
+std::string CounterCellFor(int16_t given, int16_t right, bool gaveUp) {
+  if (gaveUp) return std::string(1, kBar) + std::string(" Отказ "_866);
   std::string text = std::to_string(right);
   if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
   text += '/';
@@ -48,37 +48,102 @@ std::string CounterCell(int16_t given, int16_t right) {
   return kBar + text;
 }
 
-void BuildTitleRows() {
-  ResultsState& r = Results();
-  r.resultRow2.clear();
-  r.resultRow = static_cast<char>('0' + Lesson().classNumber);
-  r.resultRow += kBar;
-  r.resultRow += r.lessonTitle;
-  if (r.resultRow.size() > kMaxText) r.resultRow.resize(kMaxText);
+// The pending rows of a title: false when a long title has no blank to break
+// it at (the whole title then goes to the second row).
+bool SplitTitleRows(int16_t classNumber, const std::string& title, std::string& row,
+                    std::string& row2) {
+  bool broke = true;
+  row2.clear();
+  row = static_cast<char>('0' + classNumber);
+  row += kBar;
+  row += title;
+  if (row.size() > kMaxText) row.resize(kMaxText);
 
-  if (r.resultRow.size() > 45) {
+  if (row.size() > 45) {
     // Break at the last blank among the first 46 characters (1-based position i).
     size_t i = 0;
     for (size_t pos = 46; pos >= 1; --pos)
-      if (r.resultRow[pos - 1] == ' ') {
+      if (row[pos - 1] == ' ') {
         i = pos;
         break;
       }
-    if (i == 0) {
-      // A title the row cannot be broken in: a word for the author, and the
-      // lesson goes on on the cleared screen.
-      platform::TextAttr(0x07);
-      platform::Window(1, 1, 80, 25);
-      platform::ClrScr();
-      platform::CrtWrite("Брумка дуpак!"_866);
-    }
-    r.resultRow2 = std::string(" ") + kBar + r.resultRow.substr(i);
-    r.resultRow.resize(i == 0 ? 0 : i - 1);
-    PadRight(r.resultRow2, 45);
-    if (r.resultRow2.size() == 45)
-      r.resultRow2 += "\xB3       \xB3       \xB3       \xB3       \xB3";
+    broke = i != 0;
+    row2 = std::string(" ") + kBar + row.substr(i);
+    row.resize(i == 0 ? 0 : i - 1);
+    PadRight(row2, 45);
+    if (row2.size() == 45) row2 += "\xB3       \xB3       \xB3       \xB3       \xB3";
   }
-  PadRight(r.resultRow, 45);
+  PadRight(row, 45);
+  return broke;
+}
+
+// The first row completed with the four cells and the mark, as AddResultsRow
+// appends it; a grade of 10 (no grading screen) shows 100/100 and 5.
+std::string CompletedRow(std::string row, const LessonOutcome& o, int16_t grade) {
+  const bool none = grade == 10;
+  const int16_t full = 100;
+  row += CounterCellFor(none ? full : o.questionsGiven, none ? full : o.questionsRight, o.gaveUp);
+  row += CounterCellFor(none ? full : o.lettersGiven, none ? full : o.lettersRight, o.gaveUp);
+  row += CounterCellFor(none ? full : o.signsGiven, none ? full : o.signsRight, o.gaveUp);
+  row += CounterCellFor(none ? full : o.joinsGiven, none ? full : o.joinsRight, o.gaveUp);
+  row += kBar;
+  row += o.gaveUp ? std::string(" ") : std::to_string(none ? 5 : grade);
+  return row;
+}
+
+LessonOutcomeHook outcomeHook = nullptr;
+
+LessonOutcome OutcomeOfLesson(int16_t grade) {
+  const ScoreState& s = Score();
+  const LessonState& ls = Lesson();
+  LessonOutcome o;
+  o.surname = Kbd().pupilSurname;
+  o.name = Kbd().pupilName;
+  o.classNumber = ls.classNumber;
+  o.title = Results().lessonTitle;
+  o.menuPath = ls.menuPath;
+  o.startedMs = ls.startedMs;
+  o.finishedMs = platform::NowMs();
+  o.questionsGiven = s.questionsGiven;
+  o.questionsRight = s.questionsRight;
+  o.lettersGiven = s.lettersGiven;
+  o.lettersRight = s.lettersRight;
+  o.signsGiven = s.signsGiven;
+  o.signsRight = s.signsRight;
+  o.joinsGiven = s.joinsGiven;
+  o.joinsRight = s.joinsRight;
+  o.mark = grade == 10 ? 0 : grade;
+  o.gaveUp = Kbd().abortFlag;
+  return o;
+}
+
+}  // namespace
+
+std::string CounterCell(int16_t given, int16_t right) {
+  return CounterCellFor(given, right, Kbd().abortFlag);
+}
+
+void SetLessonOutcomeHook(LessonOutcomeHook hook) {
+  outcomeHook = hook;
+}
+
+void RestoreResultsRows(const LessonOutcome& outcome) {
+  std::string row, row2;
+  SplitTitleRows(outcome.classNumber, outcome.title, row, row2);
+  AppendRow(CompletedRow(row, outcome, outcome.mark == 0 ? 10 : outcome.mark));
+  if (!row2.empty()) AppendRow(row2);
+}
+
+void BuildTitleRows() {
+  ResultsState& r = Results();
+  if (!SplitTitleRows(Lesson().classNumber, r.lessonTitle, r.resultRow, r.resultRow2)) {
+    // A title the row cannot be broken in: a word for the author, and the
+    // lesson goes on on the cleared screen.
+    platform::TextAttr(0x07);
+    platform::Window(1, 1, 80, 25);
+    platform::ClrScr();
+    platform::CrtWrite("Брумка дуpак!"_866);
+  }
 }
 
 void DrawTopRow() {
@@ -103,19 +168,14 @@ void AddResultsRow() {
   if (r.resultRow == "-") return;
   GradeTask();
   ScoreState& s = Score();
+  const LessonOutcome outcome = OutcomeOfLesson(s.grade);
+  if (outcomeHook) outcomeHook(outcome);
   if (s.grade == 10) {
     s.questionsGiven = s.questionsRight = s.lettersGiven = s.lettersRight = 100;
     s.signsGiven = s.signsRight = s.joinsGiven = s.joinsRight = 100;
     s.grade = 5;
   }
-  std::string row = r.resultRow;
-  row += CounterCell(s.questionsGiven, s.questionsRight);
-  row += CounterCell(s.lettersGiven, s.lettersRight);
-  row += CounterCell(s.signsGiven, s.signsRight);
-  row += CounterCell(s.joinsGiven, s.joinsRight);
-  row += kBar;
-  row += Kbd().abortFlag ? std::string(" ") : std::to_string(s.grade);
-  AppendRow(std::move(row));
+  AppendRow(CompletedRow(r.resultRow, outcome, outcome.mark == 0 ? 10 : outcome.mark));
   if (!r.resultRow2.empty()) AppendRow(r.resultRow2);
   FillRow(0);
   r.resultRow = "-";

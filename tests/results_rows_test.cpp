@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "keyboard/key_reader.h"
 #include "platform/cp866.h"
@@ -12,6 +13,7 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
@@ -247,4 +249,68 @@ TEST(AddResultsRow, AFullLogRefusesNewRowsWithABell) {
   EXPECT_EQ(Results().rows.back().substr(0, 1), "7");
   EXPECT_EQ(testing_support::CountKind(rec.sounds, testing_support::SoundEvent::Bell), 1);
   EXPECT_EQ(Results().resultRow, "-");
+}
+
+namespace {
+std::vector<LessonOutcome> heard;
+void Hear(const LessonOutcome& o) {
+  heard.push_back(o);
+}
+}  // namespace
+
+// The hook hears every logged row with the lesson's own counters (not the
+// 100/100 a row without a grading screen shows), and RestoreResultsRows builds
+// the very rows AddResultsRow logged from what the hook heard.
+TEST(LessonOutcomeHook, HearsEveryRowAndItsRowsCanBeRebuilt) {
+  struct Case {
+    const char* keys;
+    char kind;
+    bool gaveUp;
+    std::string title;
+    int16_t mark;
+  } cases[] = {
+      {"Enter", 'Q', false, Words(60, 6), 1},  // graded (9 errors), wrapped title
+      {"", ' ', false, "Text pages only", 0},  // no grading screen
+      {"", 'D', true, "Given up", 0},
+      {"", ' ', false, std::string(40, 'a') + " " + std::string(150, 'b'), 0},  // cut row
+  };
+  for (const Case& c : cases) {
+    FreshMachine(c.keys);
+    heard.clear();
+    SetLessonOutcomeHook(Hear);
+    Kbd().pupilName = "Ivan";
+    Kbd().pupilSurname = "Petrov";
+    Lesson().classNumber = 8;
+    Lesson().menuPath = {"Root", "Spelling"};
+    Results().lessonTitle = c.title;
+    BuildTitleRows();
+    ScoreState& s = Score();
+    s.lastTaskKind = c.kind;
+    s.questionsGiven = 5;
+    s.questionsRight = 3;
+    s.lettersGiven = 7;
+    s.joinsRight = 1;
+    Kbd().abortFlag = c.gaveUp;
+    EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
+    SetLessonOutcomeHook(nullptr);
+    ASSERT_EQ(heard.size(), 1u) << c.title;
+    const LessonOutcome& o = heard[0];
+    EXPECT_EQ(o.name, "Ivan");
+    EXPECT_EQ(o.surname, "Petrov");
+    EXPECT_EQ(o.classNumber, 8);
+    EXPECT_EQ(o.title, c.title);
+    EXPECT_EQ(o.menuPath, (std::vector<std::string>{"Root", "Spelling"}));
+    EXPECT_EQ(o.questionsGiven, 5);
+    EXPECT_EQ(o.questionsRight, 3);
+    EXPECT_EQ(o.lettersGiven, 7);
+    EXPECT_EQ(o.joinsRight, 1);
+    EXPECT_EQ(o.mark, c.mark);
+    EXPECT_EQ(o.gaveUp, c.gaveUp);
+
+    const std::vector<std::string> logged = Results().rows;
+    Results().rows.clear();
+    Kbd().abortFlag = false;  // the rebuilt rows take the give-up from the outcome
+    RestoreResultsRows(o);
+    EXPECT_EQ(Results().rows, logged) << c.title;
+  }
 }
