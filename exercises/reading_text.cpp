@@ -12,6 +12,7 @@
 #include "exercises/refusal.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
+#include "lessondata/section_loader.h"
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/dosmem.h"
@@ -125,7 +126,9 @@ char NextSubDirective() {
   if (AtScriptEnd() || line.find("#R") != std::string::npos) return '#';
   if (line.size() == 1) {
     platform::CrtWrite("\aBad data (@-error)");
-    platform::Halt(1);
+    platform::HaltWithReason(1, "bad data in " + SectionPath() +
+                                    ": a line of a reading text holds '@' and no letter; fix the "
+                                    "lesson source and build the course again");
   }
   return line[1];
 }

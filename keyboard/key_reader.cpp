@@ -13,6 +13,8 @@
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
+#include "platform/places.h"
+#include "platform/config.h"
 #include "platform/dosmem.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
@@ -110,7 +112,7 @@ std::string ViewerHint(int index) {
 }  // namespace
 
 void LoadKeyTable() {
-  const std::string path = platform::DirectoryPart(platform::ProgramPath()) + "russ_key.tab";
+  const std::string path = platform::KeyTablePath();
   uint8_t table[sizeof(Kbd().keyTable)];
   bool ok = false;
   platform::DosFile f;
@@ -125,12 +127,22 @@ void LoadKeyTable() {
   }
   if (!ok) {
     platform::CrtWrite("Keyboard not installed!  (Run program INSTALL.EXE)");
-    platform::Halt(1);
+    const bool missing = platform::DosOpenRead(path, f) != 0;
+    if (!missing) platform::DosClose(f);
+    platform::HaltWithReason(
+        1, missing ? "no key table: looked for " + platform::KeyTablePlaces() +
+                         "; make one with keyletters and keysigns (they write russ_key.tab in "
+                         "the current folder; copy it beside the tutor or into " +
+                         platform::UserConfigDir() + "), or name one with --keys FILE"
+                   : path + " is not a key table (shorter than 768 bytes); make it again with "
+                            "keyletters and keysigns");
   }
   std::copy(std::begin(table), std::end(table), Kbd().keyTable);
   if (platform::HeapMaxAvail() < kMinFreeHeap) {
     platform::CrtWrite("No enough memory");
-    platform::Halt(1);
+    platform::HaltWithReason(1, "not enough memory to start (" +
+                                    std::to_string(platform::HeapMaxAvail()) + " bytes free, " +
+                                    std::to_string(kMinFreeHeap) + " needed)");
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/crt.h"
 #include "platform/cp866.h"
 #include "platform/dosmem.h"
+#include "lessondata/section_loader.h"
 #include "platform/program.h"
 
 using namespace platform::literals;
@@ -46,7 +47,9 @@ char NextDirective() {
   if (line.size() == 1) {
     platform::CrtWrite('\a');
     platform::CrtWrite("Bad data (@-error)"_866);
-    platform::Halt(1);
+    platform::HaltWithReason(1, "bad data in " + SectionPath() +
+                                    ": a line holds '@' and no directive letter; fix the lesson "
+                                    "source and build the course again");
   }
   return line[1];
 }

@@ -8,6 +8,7 @@
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
+#include "platform/places.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
@@ -33,9 +34,12 @@ struct LoaderState {
 };
 
 LoaderState loader;
+std::string sectionPath;  // the file of the section being read or last read
 
 void Check(int dosCode) {
-  if (dosCode != 0) platform::RunTimeError(dosCode);
+  if (dosCode != 0)
+    platform::RunTimeError(dosCode, "cannot read " + sectionPath + " (DOS error " +
+                                        std::to_string(dosCode) + "); copy the course files again");
 }
 
 void ReadBlock() {
@@ -69,7 +73,10 @@ void DrawReadingWindow() {
   loader.barFilledTo = kBarLeft - 1;
 }
 
+const std::string& SectionPath() { return sectionPath; }
+
 bool OpenSection(const std::string& path, int32_t offset) {
+  sectionPath = path;
   loader.file = platform::DosFile{};
   if (platform::DosOpenRead(path, loader.file) != 0) return false;
   Check(platform::DosFileSize(loader.file, loader.fileSize));
@@ -132,7 +139,7 @@ bool LoadSection(const std::string& fileName, int32_t offset) {
   if (Script().buffer) ReleaseSection();
   SaveScreen();
   DrawReadingWindow();
-  const std::string path = platform::DirectoryPart(platform::ProgramPath()) + fileName;
+  const std::string path = platform::DataFilePath(fileName);
   if (!OpenSection(path, offset)) {
     RestoreScreen();
     return false;

@@ -1,5 +1,6 @@
 // Reading one section of a data file: the reading window with its progress bar,
-// the file beside the program, the 4-byte length and the LZHUF stream.
+// the file found in the data places (platform/places.h), the 4-byte length and
+// the LZHUF stream.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,3 +18,5 @@ uint8_t ReadSectionByte();
 void DecodeSection();                                  // length, buffer, LZHUF stream
 void ShowLoadProgress(uint32_t count, uint32_t length);
 void CloseSection();
+// The file of the section being read or last read (for the reason of a fatal stop).
+const std::string& SectionPath();

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "platform/bioskey.h"
+#include "platform/config.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/dosmem.h"
 #include "platform/frontend.h"
+#include "platform/places.h"
 #include "platform/random.h"
 #include "platform/textmode.h"
 
@@ -25,19 +27,54 @@ namespace platform {
 namespace {
 std::unique_ptr<FrontEnd> active;
 bool headless = false;
+std::string programName = "tutor";
 
 void Usage(FILE* out, const ProgramInfo& info) {
+  const bool tutor = std::strcmp(info.name, "tutor") == 0;
+  if (RussianLocale()) {
+    std::fprintf(out,
+                 "Запуск: %s [--window | --terminal | --headless ФАЙЛ [--snapshots ПАПКА]] "
+                 "[--seed N] %s\n"
+                 "%s\n\n"
+                 "  --window            экран в окне (так и без ключа, если есть дисплей)\n"
+                 "  --terminal          экран в этом терминале\n"
+                 "  --headless ФАЙЛ     без экрана: нажимать клавиши из ФАЙЛА\n"
+                 "  --snapshots ПАПКА   с --headless: записывать экраны в ПАПКУ\n"
+                 "  --seed N            перемешивать с числом N, а не по часам\n",
+                 info.name, tutor ? "[--data ПАПКА] [--keys ФАЙЛ]" : "[--keys ФАЙЛ]",
+                 info.summaryRu);
+    if (tutor)
+      std::fputs("  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
+                 "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n",
+                 out);
+    else
+      std::fputs("  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n", out);
+    std::fputs("  --help, --version   эта справка; версия программы\n", out);
+    return;
+  }
   std::fprintf(out,
                "Usage: %s [--window | --terminal | --headless KEYFILE [--snapshots DIR]] "
-               "[--seed N]\n"
+               "[--seed N] %s\n"
                "%s\n\n"
                "  --window            show the screen in a window (default with a display)\n"
                "  --terminal          show the screen in this terminal\n"
-               "  --headless KEYFILE  no screen: type the keys of KEYFILE (see docs/headless.md)\n"
+               "  --headless KEYFILE  no screen: type the keys of KEYFILE\n"
                "  --snapshots DIR     with --headless: write the screens into DIR\n"
-               "  --seed N            seed the shuffles with N instead of the time of day\n"
-               "  --help, --version\n",
-               info.name, info.summary);
+               "  --seed N            seed the shuffles with N instead of the time of day\n",
+               info.name, tutor ? "[--data DIR] [--keys FILE]" : "[--keys FILE]", info.summary);
+  if (tutor)
+    std::fputs("  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
+               "  --keys FILE         read the key table from FILE\n",
+               out);
+  else
+    std::fputs("  --keys FILE         edit FILE instead of russ_key.tab in this folder\n", out);
+  std::fputs("  --help, --version   this help; the program's version\n", out);
+}
+
+// The short reminder after a wrong command line.
+void TryHelp(const ProgramInfo& info) {
+  std::fprintf(stderr, RussianLocale() ? "Справка: %s --help\n" : "Try '%s --help'.\n",
+               info.name);
 }
 }  // namespace
 
@@ -56,6 +93,14 @@ void SetActiveFrontEnd(std::unique_ptr<FrontEnd> fe) { active = std::move(fe); }
 
 bool Headless() { return headless; }
 
+bool RussianLocale() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return std::strncmp(v, "ru", 2) == 0;
+  }
+  return false;
+}
+
 [[noreturn]] void Halt(int code) { throw HaltRequest{code, {}}; }
 
 [[noreturn]] void HaltWithMessage(int code, const std::string& text) {
@@ -66,9 +111,22 @@ bool Headless() { return headless; }
   HaltWithMessage(dosCode, "Runtime error " + std::to_string(dosCode) + "\n");
 }
 
+[[noreturn]] void RunTimeError(int dosCode, const std::string& reason) {
+  HaltWithMessage(dosCode,
+                  "Runtime error " + std::to_string(dosCode) + "\n" + programName + ": " + reason + "\n");
+}
+
+[[noreturn]] void HaltWithReason(int code, const std::string& reason) {
+  HaltWithMessage(code, programName + ": " + reason + "\n");
+}
+
+const std::string& ProgramName() { return programName; }
+
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   FrontEndOptions opt;
   opt.programName = info.name;
+  programName = info.name;
+  const bool isTutor = std::strcmp(info.name, "tutor") == 0;
   opt.setupProgram = std::strcmp(info.name, "tutor") != 0;
   enum class Kind { Default, Window, Terminal, Headless } kind = Kind::Default;
   for (int i = 1; i < argc; ++i) {
@@ -101,13 +159,19 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       }
       opt.haveSeed = true;
       opt.seed = s;
+    } else if (a == "--data" && isTutor) {
+      SetDataOption(needValue("--data"));
+    } else if (a == "--keys") {
+      SetKeysOption(needValue("--keys"));
     } else if (a == "--window") {
       kind = Kind::Window;
     } else if (a == "--terminal") {
       kind = Kind::Terminal;
     } else {
-      std::fprintf(stderr, "%s: unknown option '%s'\n", info.name, a.c_str());
-      Usage(stderr, info);
+      std::fprintf(stderr,
+                   RussianLocale() ? "%s: неизвестный ключ '%s'\n" : "%s: unknown option '%s'\n",
+                   info.name, a.c_str());
+      TryHelp(info);
       return 2;
     }
   }
@@ -126,6 +190,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       return 2;
     }
   }
+
+  // The settings are read before the front end takes the terminal, so that
+  // their warnings stay readable.
+  for (const std::string& w : LoadSettings()) std::fprintf(stderr, "%s: %s\n", info.name, w.c_str());
 
   std::string error;
   std::unique_ptr<FrontEnd> fe;

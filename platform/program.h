@@ -14,17 +14,29 @@ struct HaltRequest {
 
 [[noreturn]] void Halt(int code);
 [[noreturn]] void HaltWithMessage(int code, const std::string& stderrText);
-// The run-time error report of an I/O error: "Runtime error N", exit status N.
+// The run-time error report of an I/O error: "Runtime error N", exit status N;
+// with a reason, its line follows on standard error.
 [[noreturn]] void RunTimeError(int dosCode);
+[[noreturn]] void RunTimeError(int dosCode, const std::string& reason);
+// A fatal stop: the screen shows what the program showed; standard error gets
+// one plain line "PROGRAM: REASON" (what failed, on which file, what to do).
+[[noreturn]] void HaltWithReason(int code, const std::string& reason);
+// The running program's name ("tutor", "keyletters", ...).
+const std::string& ProgramName();
 
 struct ProgramInfo {
   const char* name;     // "tutor", "keyletters", "keysigns"
-  const char* summary;  // one line for --help
+  const char* summary;    // one line for --help
+  const char* summaryRu;  // the same line in Russian (UTF-8)
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)());
 
 // Is the program running under the headless front end (tests, scripts)?
 bool Headless();
+
+// Is the user's locale Russian (LC_ALL, else LC_MESSAGES, else LANG)? The
+// command-line texts follow it.
+bool RussianLocale();
 
 }  // namespace platform

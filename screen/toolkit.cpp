@@ -77,7 +77,8 @@ void SaveScreen() {
   ++s.depth;
   if (s.depth > kMaxSavedScreens) {
     platform::CrtWrite("\a\a\a");
-    platform::Halt(1);
+    platform::HaltWithReason(1, "more than " + std::to_string(kMaxSavedScreens) +
+                                    " screens saved at once; the lesson data nests too deep");
   }
   std::memcpy(s.slots[s.depth - 1], platform::TextMemory(), platform::kTextBytes);
 }
@@ -183,7 +184,9 @@ void* AllocOrDie(uint32_t size) {
   platform::TextAttr(0x07);
   platform::ClrScr();
   platform::CrtWrite("No free memory!\a");
-  platform::Halt(1);
+  platform::HaltWithReason(1, "out of memory: " + std::to_string(size) + " bytes asked for, " +
+                                  std::to_string(platform::HeapMaxAvail()) +
+                                  " free; the lesson is too large for the tutor");
 }
 
 void PadRight(std::string& text, int16_t width) {

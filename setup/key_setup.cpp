@@ -254,7 +254,7 @@ void RunKeySetup(SetupKind kind) {
   DrawTitleLine();
   DrawScreen();
   // A short or unreadable file leaves the table empty, exactly as a missing one.
-  if (ReadKeyTableFile(kKeyTableFileName, setupState.keyTable)) ShowPlaneOnKeys();
+  if (ReadKeyTableFile(SetupKeyTablePath(), setupState.keyTable)) ShowPlaneOnKeys();
 
   uint8_t scan = 0;
   for (;;) {
@@ -268,11 +268,13 @@ void RunKeySetup(SetupKind kind) {
   bool failed = false;
   if (scan == kScanEnter) {
     if (kind == SetupKind::Letters) DeriveSmallPlane(setupState.keyTable);
-    failed = !WriteKeyTableFile(kKeyTableFileName, setupState.keyTable);
+    failed = !WriteKeyTableFile(SetupKeyTablePath(), setupState.keyTable);
   }
   platform::SetVideoMode(3);
   if (failed) {
     platform::CrtWrite("Write error!");
-    platform::Halt(1);
+    platform::HaltWithReason(1, "cannot write " + SetupKeyTablePath() +
+                                    "; run the program in a folder you may write to, or name "
+                                    "another file with --keys FILE");
   }
 }

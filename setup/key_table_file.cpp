@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dosfile.h"
+#include "platform/places.h"
 
 bool ReadKeyTableFile(const std::string& path, uint8_t table[kKeyTableBytes]) {
   platform::DosFile f;
@@ -45,4 +46,9 @@ bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableByt
   if (ok) ok = platform::DosRename(temporary, path) == 0;
   if (!ok) platform::DosErase(temporary);
   return ok;
+}
+
+std::string SetupKeyTablePath() {
+  const std::string& option = platform::KeysOption();
+  return option.empty() ? std::string(kKeyTableFileName) : option;
 }

@@ -23,3 +23,7 @@ std::string KeyTableTemporaryName(const std::string& path);
 // temporary file replace `path`. On any failure the old file stays as it was,
 // the temporary file is removed, and the result is false.
 bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableBytes]);
+
+// The table the setup programs edit: `--keys FILE` when given, else
+// russ_key.tab in the current folder.
+std::string SetupKeyTablePath();

@@ -1,4 +1,5 @@
-// `keyletters`: writes the letter planes of russ_key.tab in the current directory.
+// `keyletters`: writes the letter planes of russ_key.tab in the current directory
+// (or of the table named by --keys).
 #include "platform/program.h"
 #include "setup/key_setup.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   return platform::RunProgram(
       argc, argv,
       {"keyletters",
-       "Letter key setup: tells the tutor which key stands for which Cyrillic letter"},
+       "Letter key setup: tells the tutor which key stands for which Cyrillic letter",
+       "Настройка букв: какая клавиша даёт какую русскую букву в тренажёре"},
       Body);
 }

@@ -11,6 +11,7 @@ void Body() {
 int main(int argc, char** argv) {
   return platform::RunProgram(
       argc, argv,
-      {"keysigns", "Sign key setup: tells the tutor which key stands for which punctuation sign"},
+      {"keysigns", "Sign key setup: tells the tutor which key stands for which punctuation sign",
+       "Настройка знаков: какая клавиша даёт какой знак препинания в тренажёре"},
       Body);
 }

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/dosmem.h"
+#include "platform/places.h"
 #include "platform/program.h"
 #include "platform/random.h"
 #include "platform/textmode.h"
@@ -32,7 +33,11 @@ bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_v
 // A lesson file that cannot be opened is an I/O error like any other on it.
 void LoadLessonOrDie() {
   const LessonState& ls = Lesson();
-  if (!LoadSection(ls.lessonFileName, ls.lessonOffset)) platform::RunTimeError(kDosFileNotFound);
+  if (!LoadSection(ls.lessonFileName, ls.lessonOffset))
+    platform::RunTimeError(kDosFileNotFound,
+                           "no lesson file " + ls.lessonFileName + ": looked for " +
+                               platform::DataFilePlaces(ls.lessonFileName) +
+                               "; name the course folder with --data DIR or TUTOR_DATA");
 }
 
 // An exercise's heap blocks live for the one call; the loop frees them.

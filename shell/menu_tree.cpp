@@ -11,6 +11,7 @@
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/dosmem.h"
+#include "platform/places.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
@@ -215,7 +216,9 @@ void LoadMenuTree() {
     platform::CrtWrite("Нету "_866);
     platform::CrtWrite(name);
     platform::CrtWrite("!");
-    platform::Halt(1);
+    platform::HaltWithReason(1, "no menu file " + name + ": looked for " +
+                                    platform::DataFilePlaces(name) +
+                                    "; name the course folder with --data DIR or TUTOR_DATA");
   }
   BuildMenuTree();
   ReleaseSection();

@@ -79,6 +79,12 @@ struct Outcome {
   }
 };
 
+// A fatal stop's standard error: one line "tutor: ...", holding `part`.
+bool OneReasonLine(const std::string& err, const std::string& part) {
+  return err.rfind("tutor: ", 0) == 0 && err.find('\n') == err.size() - 1 &&
+         err.find(part) != std::string::npos;
+}
+
 class BadInput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,6 +167,12 @@ TEST_P(KeyTableFile, MissingEmptyOrShortStopsWithTheInstallMessage) {
   EXPECT_NE(r.Last().find("Keyboard not installed!  (Run program INSTALL.EXE)"), std::string::npos)
       << r.Last();
   EXPECT_EQ(r.bells, 0);
+  const std::string table = (prog_ / "russ_key.tab").string();
+  if (c.size < 0)
+    EXPECT_TRUE(OneReasonLine(r.err, "no key table: looked for " + table)) << r.err;
+  else
+    EXPECT_TRUE(OneReasonLine(r.err, table + " is not a key table")) << r.err;
+  EXPECT_NE(r.err.find("keyletters and keysigns"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyTableFile,
@@ -191,6 +203,8 @@ TEST_F(BadInput, MissingMenuFileEndsWithItsName) {
   rest.erase(rest.find("Нету 700.ovl!"), std::string("Нету 700.ovl!").size());
   EXPECT_EQ(rest.find_first_not_of(" \n"), std::string::npos) << r.Last();
   EXPECT_EQ(r.bells, 1);
+  EXPECT_TRUE(OneReasonLine(r.err, "no menu file 700.ovl: looked for " + (prog_ / "700.ovl").string()))
+      << r.err;
 }
 
 TEST_F(BadInput, MissingLessonFileIsARunTimeErrorTwo) {
@@ -198,7 +212,13 @@ TEST_F(BadInput, MissingLessonFileIsARunTimeErrorTwo) {
   Remove("700.cod");
   const Outcome r = Start(std::string(kToMenu) + "Enter\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "Runtime error 2\n");
+  // The run-time error's own line, then the reason naming the file and where it was looked for.
+  EXPECT_EQ(r.err.rfind("Runtime error 2\ntutor: no lesson file 700.cod: looked for " +
+                            (prog_ / "700.cod").string(),
+                        0),
+            0u)
+      << r.err;
+  EXPECT_TRUE(OneReasonLine(r.err.substr(r.err.find('\n') + 1), "--data DIR")) << r.err;
 }
 
 TEST_F(BadInput, OffsetBeyondTheEndOfTheLessonFileIsAnEmptyLesson) {
@@ -240,6 +260,7 @@ TEST_F(BadInput, LoneAtSignStopsWithBadData) {
   EXPECT_NE(r.Last().find("Bad data (@-error)"), std::string::npos) << r.Last();
   EXPECT_FALSE(r.Shows("Страница урока"));
   EXPECT_EQ(r.bells, 1);
+  EXPECT_TRUE(OneReasonLine(r.err, "bad data in " + (prog_ / "700.cod").string())) << r.err;
 }
 
 TEST_F(BadInput, LinesLongerThan255AreCutAndTheNextLineStillReads) {

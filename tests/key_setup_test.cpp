@@ -107,6 +107,7 @@ struct Shot {
 
 struct RunResult {
   int status = -1;
+  std::string err;  // standard error
   std::vector<Shot> shots;  // the last one is the screen after the program ended
 };
 
@@ -137,6 +138,8 @@ class KeySetupProgram : public ::testing::Test {
     RunResult r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream err(dir_ + "/stderr" + run);
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
     for (int n = 1;; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "/%04d.bin", n);
@@ -503,6 +506,9 @@ TEST_P(FailedWrite, OldTableStaysAndWriteErrorIsShown) {
   EXPECT_EQ(r.status, 1);
   ASSERT_FALSE(r.shots.empty());
   ExpectClearedScreen(r.shots.back(), "Write error!");
+  EXPECT_EQ(r.err, std::string(c.program) +
+                       ": cannot write russ_key.tab; run the program in a folder you may write to, "
+                       "or name another file with --keys FILE\n");
   EXPECT_EQ(Get(c.directoryInPlace ? table_ + "/inside" : table_), SampleTable());
   EXPECT_FALSE(Exists(scratch));
 }
@@ -528,6 +534,8 @@ TEST_F(KeySetupProgram, InjectedWriteFailureKeepsTheOldTable) {
   ASSERT_EQ(::chdir(here.c_str()), 0);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(testing_support::RowBytes(0, 0, 13), "Write error! ");
+  EXPECT_NE(testing_support::LastHaltText().find(": cannot write russ_key.tab; "), std::string::npos)
+      << testing_support::LastHaltText();
   EXPECT_EQ(platform::Video().mode, 3);
   EXPECT_EQ(Get(table_), SampleTable());
   EXPECT_FALSE(Exists(dir_ + "/russ_key.$$$"));

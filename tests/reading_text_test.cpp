@@ -317,6 +317,8 @@ TEST(ReadingText, LoneAtSignIsBadData) {
   EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 1);
   const std::string screen = testing_support::ScreenText();
   EXPECT_NE(screen.find("Bad data (@-error)"), std::string::npos);
+  EXPECT_NE(testing_support::LastHaltText().find("tutor: bad data in "), std::string::npos)
+      << testing_support::LastHaltText();
 }
 
 // Blocks outside the data model.

@@ -267,6 +267,8 @@ TEST(SavedScreens, SixteenthSaveRingsThreeBellsAndEnds) {
   EXPECT_EQ(testing_support::RunUntilHaltF([] { SaveScreen(); }), 1);
   EXPECT_EQ(testing_support::CountKind(rec.sounds, testing_support::SoundEvent::Bell), 3);
   EXPECT_EQ(Snapshot(), before);  // no message: the bells write no cell
+  EXPECT_EQ(testing_support::LastHaltText(),
+            "tutor: more than 15 screens saved at once; the lesson data nests too deep\n");
 }
 
 TEST(HintLine, TildesSwitchTheHighlight) {
@@ -371,6 +373,9 @@ TEST(AllocOrDie, EndsWithAMessageWhenMemoryRunsOut) {
   FillWith('x', 0x21);
   EXPECT_EQ(testing_support::RunUntilHaltF([] { AllocOrDie(2000); }), 1);
   EXPECT_EQ(testing_support::RowBytes(0, 0, 16), "No free memory! ");
+  EXPECT_EQ(testing_support::LastHaltText().rfind("tutor: out of memory: 2000 bytes asked for", 0),
+            0u)
+      << testing_support::LastHaltText();
   EXPECT_EQ(CellAttr(0, 0), 0x07);
   EXPECT_EQ(testing_support::RowBytes(23, 0, 3), "   ");  // the window was cleared
   EXPECT_EQ(testing_support::RowBytes(24, 0, 3), "xxx");  // the bottom row kept

@@ -131,6 +131,7 @@ void Body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const ProgramInfo info{"terminal_probe", "draws known cells and shows the keys it reads"};
+  static const ProgramInfo info{"terminal_probe", "draws known cells and shows the keys it reads",
+                                "рисует клетки и показывает клавиши"};
   return RunProgram(argc, argv, info, Body);
 }

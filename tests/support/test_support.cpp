@@ -73,13 +73,11 @@ std::string RowBytes(int row, int col, int count) {
   return s;
 }
 
-int RunUntilHalt(void (*body)()) {
-  try {
-    body();
-  } catch (const platform::HaltRequest& h) {
-    return h.code;
-  }
-  return -1;
+int RunUntilHalt(void (*body)()) { return RunUntilHaltF(body); }
+
+std::string& LastHaltText() {
+  static std::string text;
+  return text;
 }
 
 std::string SideBySide(const uint8_t* expected, const uint8_t* actual) {

@@ -21,6 +21,8 @@ std::string RowBytes(int row, int col, int count);
 int RunUntilHalt(void (*body)());
 template <typename F>
 int RunUntilHaltF(F&& f);
+// What the last halt of RunUntilHalt / RunUntilHaltF gives to standard error.
+std::string& LastHaltText();
 
 // Two screens side by side, for a failing comparison.
 std::string SideBySide(const uint8_t* expected, const uint8_t* actual);
@@ -33,7 +35,9 @@ int testing_support::RunUntilHaltF(F&& f) {
   try {
     f();
   } catch (const platform::HaltRequest& h) {
+    LastHaltText() = h.stderrText;
     return h.code;
   }
+  LastHaltText().clear();
   return -1;
 }
