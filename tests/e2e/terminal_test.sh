@@ -2,7 +2,9 @@
 # The terminal front end under tmux (80x25): each screen, with its characters,
 # colours, underline and blink, against the headless snapshot of the same keys;
 # the keys themselves; resizing; and the terminal given back as it was after
-# normal ends, fatal stops, Ctrl+C, SIGTERM, SIGHUP, a crash and Ctrl+Z.
+# normal ends, fatal stops, Ctrl+C, every signal that ends a process, a crash
+# and Ctrl+Z; signals ignored by the parent stay ignored, handlers of the
+# program still run.
 set -u
 BIN=${TUTOR_BIN_DIR:?TUTOR_BIN_DIR must name the folder of the programs}
 TESTS=$(dirname "$BIN")/tests
@@ -28,7 +30,7 @@ before=$(stty -g)
 dir=$1; shift
 cd "$dir"
 same() { [ "$before" = "$(stty -g)" ] && echo same || echo changed; }
-COLORTERM=truecolor bash -c 'echo $$ > pid; exec "$@"' sh "$@" --terminal
+COLORTERM=truecolor bash -c 'echo $$ > pid; [ -n "${IGNORE:-}" ] && trap "" $IGNORE; exec "$@"' sh "$@" --terminal
 rc=$?
 while [ $rc -eq 148 ]; do
   echo "stopped stty=$(same)"
@@ -44,10 +46,10 @@ EOF
 # One server for the whole test, kept alive by an idle session.
 T new-session -d -s keep -x 80 -y 25 "sleep 3600"
 
-start() {  # start PROGRAM: a fresh 80x25 session
+start() {  # start PROGRAM [ENV=VALUE...]: a fresh 80x25 session
   T kill-session -t t 2>/dev/null
   rm -f "$WORK/pid"
-  T new-session -d -s t -x 80 -y 25 "bash --norc --noprofile -i '$WORK/runner.sh' '$WORK' $1"
+  T new-session -d -s t -x 80 -y 25 "${*:2} bash --norc --noprofile -i '$WORK/runner.sh' '$WORK' $1"
   for _ in $(seq 50); do [ -s "$WORK/pid" ] && break; sleep 0.1; done
   PID=$(cat "$WORK/pid" 2>/dev/null)
 }
@@ -183,6 +185,31 @@ start "$PROBE"; wait_for "terminal probe"; kill -HUP "$PID"; ended sighup 129
 start "$PROBE"; wait_for "terminal probe"; send K; ended crash 139
 start "$PROBE"; wait_for "terminal probe"; send X; ended fatal-stop 1
 screen | grep -qF "Fatal stop of the probe!" || fail "fatal-stop: the message was not shown after the end"
+
+# Every other signal whose default action ends the process gives the terminal
+# back too, and ends the program as that signal does (status 128 + number).
+for s in USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF SYS TRAP STKFLT PWR IO RTMIN; do
+  n=$(kill -l "$s" 2>/dev/null) || continue
+  start "$PROBE"; wait_for "terminal probe"; kill -"$s" "$PID"; ended "sig$s" $((128 + n))
+done
+# A signal the parent set to be ignored (nohup) stays ignored: the program goes on.
+start "$PROBE" IGNORE=USR1; wait_for "terminal probe"; kill -USR1 "$PID"; sleep 0.3
+[ "$(flag alternate_on)" = 1 ] || fail "ignored USR1: the program did not go on"
+send Q; ended ignored-usr1 0
+start "$PROBE" IGNORE=HUP; wait_for "terminal probe"; kill -HUP "$PID"; sleep 0.3
+[ "$(flag alternate_on)" = 1 ] || fail "ignored HUP: the program did not go on"
+send Q; ended ignored-hup 0
+# A handler the program had before still runs; as it returns, the program goes
+# on and has the terminal again, drawn afresh.
+rm -f "$WORK/usr2-seen"
+headless own-usr2 "$PROBE" $'"P"'
+start "$PROBE" PROBE_OWN_USR2=1; wait_for "terminal probe"; send P; settle
+kill -USR2 "$PID"; sleep 0.3
+[ -e "$WORK/usr2-seen" ] || fail "own USR2 handler: it did not run"
+settle
+[ "$(flag alternate_on)" = 1 ] || fail "own USR2 handler: the program did not take the terminal again"
+compare own-usr2
+send Q; ended own-usr2 0
 
 # A fatal stop of tutor before its first screen: the message stays readable.
 if [ -x "$BIN/tutor" ]; then

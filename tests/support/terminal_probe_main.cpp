@@ -4,8 +4,14 @@
 //   P  the tutor's palette and two fonts      T  the title-screen state
 //   B  a bell     X  a fatal stop with a message on the screen     Q  quit
 //   K  a crash (SIGSEGV)     C  a visible underline cursor
+// With PROBE_OWN_USR2 in the environment the probe has a SIGUSR2 handler of its
+// own, as a program or library may, which leaves a file "usr2-seen" behind.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/bioskey.h"
@@ -130,7 +136,13 @@ void Body() {
 }
 }  // namespace
 
+void OwnUsr2(int) {
+  const int fd = ::open("usr2-seen", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
 int main(int argc, char** argv) {
+  if (std::getenv("PROBE_OWN_USR2")) std::signal(SIGUSR2, OwnUsr2);
   static const ProgramInfo info{"terminal_probe", "draws known cells and shows the keys it reads",
                                 "рисует клетки и показывает клавиши"};
   return RunProgram(argc, argv, info, Body);

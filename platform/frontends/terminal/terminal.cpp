@@ -31,6 +31,8 @@
 #include "platform/frontends/terminal/kitty.h"
 #include "platform/frontends/terminal/painter.h"
 #include "platform/frontends/terminal/replies.h"
+#include "platform/frontends/terminal/signals.h"
+#include "platform/frontends/terminal/input.h"
 #include "platform/glyphs.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -40,120 +42,6 @@ namespace platform {
 namespace {
 
 using terminal::WriteAll;
-
-// --- What the signal handlers need ------------------------------------------
-// Plain data only: the handlers give the terminal back with write() and
-// tcsetattr(), which are safe there.
-struct SignalState {
-  volatile sig_atomic_t active = 0;  // the terminal is in our modes
-  termios saved{};                   // the user's settings
-  termios ours{};
-  char leave[512] = {};  // bytes that give the terminal back
-  size_t leaveLen = 0;
-  char enter[512] = {};  // bytes that take it over again after a resume
-  size_t enterLen = 0;
-  int wakeRead = -1, wakeWrite = -1;
-  volatile sig_atomic_t resized = 0, resumed = 0;
-};
-SignalState sig;
-
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void Wake() {
-  if (sig.wakeWrite >= 0) {
-    char c = 1;
-    [[maybe_unused]] ssize_t k = ::write(sig.wakeWrite, &c, 1);
-  }
-}
-
-void GiveBack() {
-  if (!sig.active) return;
-  sig.active = 0;
-  WriteAll(STDOUT_FILENO, sig.leave, sig.leaveLen);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &sig.saved);
-}
-
-void TakeOver() {
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &sig.ours);
-  WriteAll(STDOUT_FILENO, sig.enter, sig.enterLen);
-  sig.active = 1;
-}
-
-// Ctrl+C, kill, hang-up and crashes: the terminal back first, then the signal
-// does what it always does (the handler was reset when it ran).
-void OnFatal(int s) {
-  const int e = errno;
-  GiveBack();
-  ::raise(s);
-  errno = e;
-}
-
-void OnSuspend(int) {
-  const int e = errno;
-  const bool was = sig.active;
-  GiveBack();
-  std::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);  // stops here until the shell continues us
-  struct sigaction sa{};
-  sa.sa_handler = OnSuspend;
-  sa.sa_flags = SA_NODEFER;
-  ::sigaction(SIGTSTP, &sa, nullptr);
-  if (was) {
-    TakeOver();
-    sig.resumed = 1;
-    Wake();
-  }
-  errno = e;
-}
-
-void OnContinue(int) {
-  // Also after a SIGSTOP, which cannot be caught: the shell may have drawn
-  // over us meanwhile.
-  sig.resumed = 1;
-  Wake();
-}
-
-void OnResize(int) {
-  sig.resized = 1;
-  Wake();
-}
-
-// The bytes the handlers write, changed with the signals held off so that no
-// handler sees half of them.
-void SetSequences(const std::string& leave, const std::string& enter) {
-  sigset_t all, old;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &old);
-  sig.leaveLen = std::min(leave.size(), sizeof sig.leave);
-  std::memcpy(sig.leave, leave.data(), sig.leaveLen);
-  sig.enterLen = std::min(enter.size(), sizeof sig.enter);
-  std::memcpy(sig.enter, enter.data(), sig.enterLen);
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-void InstallHandlers() {
-  struct sigaction sa{};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnFatal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int s : kFatalSignals) ::sigaction(s, &sa, nullptr);
-  sa.sa_handler = OnSuspend;
-  sa.sa_flags = SA_NODEFER;
-  ::sigaction(SIGTSTP, &sa, nullptr);
-  sa.sa_handler = OnContinue;
-  sa.sa_flags = 0;  // no SA_RESTART: the wait must wake up
-  ::sigaction(SIGCONT, &sa, nullptr);
-  sa.sa_handler = OnResize;
-  ::sigaction(SIGWINCH, &sa, nullptr);
-}
-
-void RemoveHandlers() {
-  for (int s : kFatalSignals) std::signal(s, SIG_DFL);
-  std::signal(SIGTSTP, SIG_DFL);
-  std::signal(SIGCONT, SIG_DFL);
-  std::signal(SIGWINCH, SIG_DFL);
-}
 
 std::string Cap(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
@@ -182,17 +70,12 @@ class TerminalFrontEnd : public FrontEnd {
   ~TerminalFrontEnd() override { Stop(); }
 
   void Start() override {
-    if (::pipe(wake_) == 0) {
-      for (int fd : wake_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      sig.wakeRead = wake_[0];
-      sig.wakeWrite = wake_[1];
-    }
-    ::tcgetattr(STDIN_FILENO, &sig.saved);
+    ::tcgetattr(STDIN_FILENO, &saved_);
     // Ours before ncurses starts, so that it leaves these signals to us.
-    InstallHandlers();
+    terminal::InstallSignalHandlers(saved_);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
-      RemoveHandlers();
+      terminal::RemoveSignalHandlers();
       HaltWithMessage(2, "cannot use this terminal (TERM=" +
                              std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")\n");
     }
@@ -204,8 +87,8 @@ class TerminalFrontEnd : public FrontEnd {
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     const char* delay = std::getenv("ESCDELAY");
-    escDelayMs_ = delay && *delay ? std::max(0, std::atoi(delay)) : 40;
-    set_escdelay(escDelayMs_);
+    input_.SetEscDelay(delay && *delay ? std::max(0, std::atoi(delay)) : 40);
+    set_escdelay(input_.EscDelay());
     // Ctrl+S and Ctrl+Q are keys here (Ctrl+S is Scroll Lock), not flow control;
     // Ctrl+V and Ctrl+O are keys too.
     termios t{};
@@ -214,19 +97,20 @@ class TerminalFrontEnd : public FrontEnd {
     t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
     def_prog_mode();
-    sig.ours = t;
+    ours_ = t;
 
     painter_.SetCursorShapes(!Cap("Ss").empty());
     SetTerminalSequences();
 
     refresh();  // ncurses clears the screen once; after that it never draws
-    WriteAll(STDOUT_FILENO, sig.enter, sig.enterLen);
-    sig.active = 1;
+    const std::string& enter = terminal::EnterSequence();
+    WriteAll(STDOUT_FILENO, enter.data(), enter.size());
+    terminal::SetTerminalTaken(true);
     if (CheckWidths()) {
       // The terminal speaks the kitty keyboard protocol: from now on its keys
       // are read here, not by ncurses. The flags live on the alternate
       // screen's own stack, pushed after entering it and popped before leaving.
-      kitty_ = true;
+      input_.SetKitty(true);
       SetTerminalSequences();
       WriteAll(STDOUT_FILENO, terminal::kKittyPush.data(), terminal::kKittyPush.size());
     }
@@ -237,18 +121,16 @@ class TerminalFrontEnd : public FrontEnd {
   void Stop() override {
     if (!started_) return;
     started_ = false;
-    const std::string reset = painter_.ResetSequence() + (kitty_ ? std::string(terminal::kKittyPop) : "");
-    kitty_ = false;
-    if (sig.active) WriteAll(STDOUT_FILENO, reset.data(), reset.size());
-    sig.active = 0;
+    const std::string reset =
+        painter_.ResetSequence() + (input_.Kitty() ? std::string(terminal::kKittyPop) : "");
+    input_.SetKitty(false);
+    if (terminal::TerminalTaken()) WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+    terminal::SetTerminalTaken(false);
     endwin();
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &sig.saved);
-    RemoveHandlers();
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+    terminal::RemoveSignalHandlers();
     delscreen(screen_);
     screen_ = nullptr;
-    for (int& fd : wake_)
-      if (fd >= 0) ::close(fd), fd = -1;
-    sig.wakeRead = sig.wakeWrite = -1;
     // A fatal stop leaves its message on the program's screen, which went away
     // with the terminal's alternate screen: show it in the normal one.
     if (exitCode_ != 0 && !finalRows_.empty()) {
@@ -371,14 +253,9 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void TakeSignals() {
-    if (sig.resized) {
-      sig.resized = 0;
-      ReadSize();
-      painter_.Invalidate();
-      forceRepaint_ = true;
-    }
-    if (sig.resumed) {
-      sig.resumed = 0;
+    const bool resized = terminal::TakeResized();
+    const bool resumed = terminal::TakeResumed();
+    if (resized || resumed) {
       ReadSize();
       painter_.Invalidate();
       forceRepaint_ = true;
@@ -394,29 +271,21 @@ class TerminalFrontEnd : public FrontEnd {
   // Waits up to `timeoutMs` (-1: no limit) for a key, a resize or a resume, and
   // moves typed keys into the BIOS buffer.
   void Pump(int timeoutMs) {
-    if (!kittyIn_.empty()) {
-      // Part of a key sequence waits for its rest, or a lone Esc for the
-      // time-out that tells it from the start of one.
-      const uint64_t waited = (SteadyUs() - pendingSinceUs_) / 1000;
-      const int left = waited >= static_cast<uint64_t>(escDelayMs_) ? 0 : escDelayMs_ - static_cast<int>(waited);
-      if (timeoutMs < 0 || timeoutMs > left) timeoutMs = left;
-    }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    const int n = ::poll(fds, wake_[0] >= 0 ? 2 : 1, timeoutMs);
+    const int pending = input_.PendingTimeoutMs(SteadyUs());
+    if (pending >= 0 && (timeoutMs < 0 || timeoutMs > pending)) timeoutMs = pending;
+    const int wake = terminal::SignalWakeFd();
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int n = ::poll(fds, wake >= 0 ? 2 : 1, timeoutMs);
     if (n <= 0) {
       TakeSignals();
-      if (!kittyIn_.empty() && (SteadyUs() - pendingSinceUs_) / 1000 >= static_cast<uint64_t>(escDelayMs_))
-        DecodeKitty(true);
+      input_.WaitEnded(SteadyUs());
       return;
     }
-    if (fds[1].revents & POLLIN) {
-      char buf[64];
-      while (::read(wake_[0], buf, sizeof buf) > 0) {
-      }
-    }
+    if (fds[1].revents & POLLIN) terminal::DrainSignalWake();
     TakeSignals();
     if (fds[0].revents & POLLIN) {
-      if (ReadKeys() == 0 && ++emptyReads_ > 100) TerminalGone();
+      if (input_.Read(SteadyUs()) > 0) emptyReads_ = 0;
+      else if (++emptyReads_ > 100) TerminalGone();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       TerminalGone();
     }
@@ -425,88 +294,6 @@ class TerminalFrontEnd : public FrontEnd {
   [[noreturn]] void TerminalGone() {
     ::kill(::getpid(), SIGHUP);
     HaltWithMessage(129, "the terminal went away\n");
-  }
-
-  // Hands a decoded key to the machine.
-  void Deliver(terminal::KeyMeaning meaning, const terminal::BiosKey& key) {
-    switch (meaning) {
-      case terminal::KeyMeaning::Key:
-        if (kitty_ && SignalKey(key)) break;
-        if (!BiosTypeKey(key.scan, key.ascii, key.shift)) Ring();  // buffer full: the PC beeps
-        break;
-      case terminal::KeyMeaning::ScrollLock:
-        Keyboard().shiftFlags ^= kScrollLock;
-        break;
-      case terminal::KeyMeaning::None:
-        break;
-    }
-  }
-
-  // With the kitty protocol Ctrl+C, Ctrl+\ and Ctrl+Z come as key sequences,
-  // not as the bytes the terminal driver turns into signals: send the signals
-  // the driver would have sent, to the same process group.
-  static bool SignalKey(const terminal::BiosKey& key) {
-    if (!(sig.ours.c_lflag & ISIG) || key.ascii == 0 || key.ascii >= 0x20) return false;
-    if (key.scan == 0x1C || key.scan == 0x0F || key.scan == 0x01 || key.scan == 0x0E)
-      return false;  // Enter, Tab, Esc, Backspace
-    const struct {
-      int cc, signal;
-    } kSignals[] = {{VINTR, SIGINT}, {VQUIT, SIGQUIT}, {VSUSP, SIGTSTP}};
-    for (const auto& s : kSignals) {
-      if (sig.ours.c_cc[s.cc] != _POSIX_VDISABLE && sig.ours.c_cc[s.cc] == key.ascii) {
-        ::kill(0, s.signal);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  int ReadKittyKeys() {
-    char buf[4096];
-    ssize_t k;
-    do {
-      k = ::read(STDIN_FILENO, buf, sizeof buf);
-    } while (k < 0 && errno == EINTR);
-    if (k <= 0) return 0;
-    emptyReads_ = 0;
-    kittyIn_.append(buf, static_cast<size_t>(k));
-    pendingSinceUs_ = SteadyUs();
-    DecodeKitty(false);
-    return static_cast<int>(k);
-  }
-
-  // Decodes the keys that have fully come; with `final` also what is left.
-  void DecodeKitty(bool final) {
-    size_t pos = 0;
-    const std::string_view in = kittyIn_;
-    while (pos < in.size()) {
-      terminal::KeyMeaning meaning;
-      terminal::BiosKey key;
-      const size_t used = terminal::DecodeKittyInput(in.substr(pos), final, meaning, key);
-      if (used == 0) break;
-      pos += used;
-      Deliver(meaning, key);
-    }
-    kittyIn_.erase(0, pos);
-  }
-
-  int ReadKeys() {
-    if (kitty_) return ReadKittyKeys();
-    int got = 0;
-    wtimeout(stdscr, 0);
-    for (;;) {
-      wint_t wch = 0;
-      const int rc = wget_wch(stdscr, &wch);
-      if (rc == ERR) break;
-      ++got;
-      emptyReads_ = 0;
-      const bool code = rc == KEY_CODE_YES;
-      terminal::BiosKey key;
-      Deliver(terminal::DecodeKey(code, static_cast<uint32_t>(wch),
-                                  code ? keyname(static_cast<int>(wch)) : nullptr, key),
-              key);
-    }
-    return got;
   }
 
   // Which stand-ins the terminal draws one column wide: the locale's width
@@ -549,9 +336,10 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void SetTerminalSequences() {
-    const std::string pop = kitty_ ? std::string(terminal::kKittyPop) : "";
-    const std::string push = kitty_ ? std::string(terminal::kKittyPush) : "";
-    SetSequences(painter_.ResetSequence() + pop + Cap("rmkx") + Cap("rmcup"),
+    const bool kitty = input_.Kitty();
+    const std::string pop = kitty ? std::string(terminal::kKittyPop) : "";
+    const std::string push = kitty ? std::string(terminal::kKittyPush) : "";
+    terminal::SetTerminalModes(ours_, painter_.ResetSequence() + pop + Cap("rmkx") + Cap("rmcup"),
                  Cap("smcup") + Cap("smkx") + push + "\x1b[?7l\x1b[?25l");
   }
 
@@ -562,14 +350,11 @@ class TerminalFrontEnd : public FrontEnd {
   terminal::Painter painter_;
   SCREEN* screen_ = nullptr;
   bool started_ = false;
-  int wake_[2] = {-1, -1};
+  termios saved_{}, ours_{};  // the user's terminal settings and the program's
   uint64_t startUs_;
   uint64_t lastPaintUs_ = 0, lastPollUs_ = 0, lastDelayEndUs_ = 0, lastToneUs_ = 0;
   int emptyReads_ = 0;
-  int escDelayMs_ = 40;
-  bool kitty_ = false;          // keys come by the kitty keyboard protocol
-  std::string kittyIn_;         // bytes of a key sequence not yet complete
-  uint64_t pendingSinceUs_ = 0;
+  terminal::KeyInput input_{[this] { Ring(); }};
   std::string out_;
   uint8_t lastText_[kTextBytes] = {};
   uint8_t lastCursorRow_ = 0, lastCursorCol_ = 0, lastCursorStart_ = 0, lastCursorEnd_ = 0;
