@@ -8,6 +8,7 @@
 
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
+#include "tools/content_warnings.h"
 #include "tools/course_build.h"
 #include "tools/sections.h"
 
@@ -67,7 +68,9 @@ bool Fits(int left, int right, int top, int bottom) {
 
 class LessonChecker {
  public:
-  LessonChecker(const SourceFile& f, CheckReport& r) : f_(f), r_(r) {}
+  LessonChecker(const SourceFile& f, CheckReport& r, LessonContent& c) : f_(f), r_(r), content_(c) {
+    content_.path = f.path;
+  }
 
   void Run() {
     bool anyDirective = false, title = false;
@@ -107,6 +110,7 @@ class LessonChecker {
  private:
   const SourceFile& f_;
   CheckReport& r_;
+  LessonContent& content_;
   size_t pos_ = 0;
   int taskNumber_ = 0;
   bool inBlock_ = false;  // inside an R block, where a "#R" line ends the block
@@ -115,6 +119,17 @@ class LessonChecker {
   bool AtEnd() const { return pos_ >= f_.lines.size(); }
   const SourceLine* Next() { return &f_.lines[pos_++]; }
   int PrefixLen() const { return static_cast<int>(N(taskNumber_).size()) + 2; }
+
+  // What the task asks, for the content warnings.
+  void Record(const SourceLine& d, const std::vector<const SourceLine*>& statement,
+              const std::vector<const SourceLine*>& body) {
+    LessonContent::Task t;
+    t.letter = d.text.size() > 1 ? d.text[1] : 0;
+    t.line = d.number;
+    for (const SourceLine* l : statement) t.statement.push_back(*l);
+    for (const SourceLine* l : body) t.body.push_back(*l);
+    content_.tasks.push_back(std::move(t));
+  }
 
   void Stray(const SourceLine& l) {
     Err(l.number, "this line belongs to no task and is never shown (a missing directive line?)",
@@ -222,6 +237,7 @@ class LessonChecker {
   void TextPage(const SourceLine& d) {
     const SourceLine* end;
     const auto lines = Body('#', d, end);
+    for (const SourceLine* l : lines) content_.rulePages.push_back(*l);
     const int n = static_cast<int>(lines.size());
     int w = 0;
     for (const SourceLine* l : lines) w = std::max(w, static_cast<int>(l->text.size()));
@@ -258,6 +274,7 @@ class LessonChecker {
     qw += 1;
     if (!end) return;
     const auto answers = Body('#', d, end);
+    Record(d, question, answers);
     int aw = end ? static_cast<int>(end->text.size()) : 0;
     int count = 0, right = 0, textLen = 0;
     const SourceLine* first = nullptr;
@@ -378,6 +395,7 @@ class LessonChecker {
     Statement(d, 0, s, sw, st, end);
     if (!end) return;
     const auto lines = Body('#', d, end);
+    Record(d, st, lines);
     std::vector<int> conv, places;
     int total = 0;
     for (const SourceLine* l : lines) {
@@ -465,6 +483,7 @@ class LessonChecker {
     Statement(d, 0, s, sw, st, end);
     if (!end) return;
     const auto lines = Body('#', d, end);
+    Record(d, st, lines);
     int tw = 0, total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
       const SourceLine* l = lines[i];
@@ -544,6 +563,7 @@ class LessonChecker {
     if (s > 5) Err(st[5]->number, "more than 5 statement lines", "больше 5 строк в задании");
     if (!end) return;
     const auto lines = Body('#', d, end);
+    Record(d, st, lines);
     std::vector<int> lens;
     for (const SourceLine* l : lines) {
       const std::string& t = l->text;
@@ -842,7 +862,7 @@ Lang LangFromEnvironment() {
   return Lang::En;
 }
 
-void CheckLesson(const SourceFile& lesson, CheckReport& report) {
+void CheckLesson(const SourceFile& lesson, CheckReport& report, LessonContent* content) {
   SourceFile cut = lesson;
   for (SourceLine& l : cut.lines)
     if (l.text.size() > 255) {
@@ -850,7 +870,10 @@ void CheckLesson(const SourceFile& lesson, CheckReport& report) {
                  "в строке " + N(l.text.size()) + " симв.; программа читает 255");
       l.text.resize(255);
     }
-  LessonChecker(cut, report).Run();
+  LessonContent own;
+  LessonContent& c = content ? *content : own;
+  LessonChecker(cut, report, c).Run();
+  WarnAboutLesson(c, report);
 }
 
 void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNames,
@@ -1048,7 +1071,10 @@ bool ReadSourceChecked(const std::string& path, SourceFile& out, CheckReport& re
   return true;
 }
 
-void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths, CheckReport& report) {
+void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths, CheckReport& report,
+                std::vector<LessonContent>* contents) {
+  std::vector<LessonContent> own;
+  std::vector<LessonContent>& all = contents ? *contents : own;
   std::vector<std::string> names;
   std::vector<uint32_t> offsets;
   uint32_t at = 0;
@@ -1065,7 +1091,8 @@ void CheckClass(const std::string& menuPath, const std::vector<std::string>& les
     }
     // A file with characters it cannot hold builds no lesson file to take offsets from.
     if (!src.badCharacters.empty()) offsetsKnown = false;
-    CheckLesson(src, report);
+    all.emplace_back();
+    CheckLesson(src, report, &all.back());
     const std::string script = ScriptBytes(src);
     if (script.size() > static_cast<size_t>(kMaxScriptLength))
       report.Add(path, 0, "the lesson is " + N(script.size()) + " bytes long; the tutor reads at most " + N(kMaxScriptLength),
@@ -1074,6 +1101,7 @@ void CheckClass(const std::string& menuPath, const std::vector<std::string>& les
     offsets.push_back(at);
     at += static_cast<uint32_t>(MakeSection(script).size());
   }
+  if (!contents) WarnAboutRepeats(own, report);
   if (menuPath.empty()) return;
   SourceFile menu;
   if (!ReadSourceChecked(menuPath, menu, report)) return;
@@ -1085,7 +1113,9 @@ void CheckClass(const std::string& menuPath, const std::vector<std::string>& les
 }
 
 void CheckCourse(const std::vector<ClassSources>& classes, CheckReport& report) {
-  for (const ClassSources& c : classes) CheckClass(c.menu, c.lessons, report);
+  std::vector<LessonContent> all;
+  for (const ClassSources& c : classes) CheckClass(c.menu, c.lessons, report, &all);
+  WarnAboutRepeats(all, report);
 }
 
 }  // namespace lessonc

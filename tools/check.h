@@ -51,8 +51,11 @@ std::string SummaryLine(size_t lessons, size_t errors, size_t warnings, Lang lan
 // --lang wins; otherwise LESSONC_LANG, then LANG ("ru…" gives Russian).
 Lang LangFromEnvironment();
 
-// One lesson source, already in CP866.
-void CheckLesson(const SourceFile& lesson, CheckReport& report);
+struct LessonContent;
+
+// One lesson source, already in CP866, with the warnings about its content;
+// what it asks goes to `content` when given (for the checks across lessons).
+void CheckLesson(const SourceFile& lesson, CheckReport& report, LessonContent* content = nullptr);
 
 // A menu source. `lessonNames` are the lessons a {name} may refer to; when
 // `lessonOffsets` is not empty it holds each lesson's offset in the lesson file
@@ -61,9 +64,11 @@ void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNam
                const std::vector<uint32_t>& lessonOffsets, CheckReport& report);
 
 // Reads and checks a class: the menu (may be empty, then only the lessons are
-// checked) and the lesson files, laid out as `lessonc build` lays them out.
+// checked) and the lesson files, laid out as `lessonc build` lays them out. What
+// the lessons ask is added to `contents` when given; otherwise the items given
+// twice within the class are reported here.
 void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths,
-                CheckReport& report);
+                CheckReport& report, std::vector<LessonContent>* contents = nullptr);
 
 // One class of a course: its menu source and lesson sources.
 struct ClassSources {
