@@ -162,8 +162,9 @@ TEST(LessonCheck, SoundTasksOfEveryKindPass) {
       "@Q\nЕщё вопрос\n$\n+да\n#\n";
   lessonc::CheckReport report;
   lessonc::CheckLesson(FromUtf8("all.les", lesson), report);
-  // The O line numbered -1 is the only fault planted here.
-  ASSERT_EQ(report.problems.size(), 1u) << All(report);
+  // The O line numbered -1 is the only error planted here (the content warnings
+  // have tests of their own).
+  ASSERT_EQ(report.Errors(), 1u) << All(report);
   EXPECT_TRUE(Has(report, 48, "not one of the choices")) << All(report);
 }
 
