@@ -21,6 +21,7 @@ namespace {
 
 std::string dataOption;
 std::string keysOption;
+std::string resultsOption;
 
 std::string InFolder(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '/') return dir + name;
@@ -100,6 +101,8 @@ SearchInputs CurrentSearchInputs() {
 void SetDataOption(const std::string& dir) { dataOption = dir; }
 void SetKeysOption(const std::string& file) { keysOption = file; }
 const std::string& KeysOption() { return keysOption; }
+void SetResultsOption(const std::string& dir) { resultsOption = dir; }
+const std::string& ResultsOption() { return resultsOption; }
 
 std::string DataFilePath(const std::string& name) {
   const std::vector<std::string> c = DataFileCandidates(CurrentSearchInputs(), name);

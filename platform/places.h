@@ -50,6 +50,9 @@ SearchInputs CurrentSearchInputs();
 void SetDataOption(const std::string& dir);
 void SetKeysOption(const std::string& file);
 const std::string& KeysOption();
+// The tutor's results folder as --results DIR named it ("" when not given).
+void SetResultsOption(const std::string& dir);
+const std::string& ResultsOption();
 
 // Path of the data file `name` for this run: the first one there, else the
 // first candidate (so that opening it fails as it would have).

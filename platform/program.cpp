@@ -41,11 +41,12 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --headless ФАЙЛ     без экрана: нажимать клавиши из ФАЙЛА\n"
                  "  --snapshots ПАПКА   с --headless: записывать экраны в ПАПКУ\n"
                  "  --seed N            перемешивать с числом N, а не по часам\n",
-                 info.name, tutor ? "[--data ПАПКА] [--keys ФАЙЛ]" : "[--keys ФАЙЛ]",
+                 info.name, tutor ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА]" : "[--keys ФАЙЛ]",
                  info.summaryRu);
     if (tutor)
       std::fputs("  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
-                 "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n",
+                 "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n"
+                 "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n",
                  out);
     else
       std::fputs("  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n", out);
@@ -61,10 +62,12 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --headless KEYFILE  no screen: type the keys of KEYFILE\n"
                "  --snapshots DIR     with --headless: write the screens into DIR\n"
                "  --seed N            seed the shuffles with N instead of the time of day\n",
-               info.name, tutor ? "[--data DIR] [--keys FILE]" : "[--keys FILE]", info.summary);
+               info.name, tutor ? "[--data DIR] [--keys FILE] [--results DIR]" : "[--keys FILE]",
+               info.summary);
   if (tutor)
     std::fputs("  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
-               "  --keys FILE         read the key table from FILE\n",
+               "  --keys FILE         read the key table from FILE\n"
+               "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n",
                out);
   else
     std::fputs("  --keys FILE         edit FILE instead of russ_key.tab in this folder\n", out);
@@ -161,6 +164,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       opt.seed = s;
     } else if (a == "--data" && isTutor) {
       SetDataOption(needValue("--data"));
+    } else if (a == "--results" && isTutor) {
+      SetResultsOption(needValue("--results"));
     } else if (a == "--keys") {
       SetKeysOption(needValue("--keys"));
     } else if (a == "--window") {
@@ -194,6 +199,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   // The settings are read before the front end takes the terminal, so that
   // their warnings stay readable.
   for (const std::string& w : LoadSettings()) std::fprintf(stderr, "%s: %s\n", info.name, w.c_str());
+  if (info.beforeFrontEnd) info.beforeFrontEnd();
 
   std::string error;
   std::unique_ptr<FrontEnd> fe;

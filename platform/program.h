@@ -28,6 +28,9 @@ struct ProgramInfo {
   const char* name;     // "tutor", "keyletters", "keysigns"
   const char* summary;    // one line for --help
   const char* summaryRu;  // the same line in Russian (UTF-8)
+  // Runs after the options and the settings are read, before the front end
+  // takes the terminal or opens the window (standard error is still plain).
+  void (*beforeFrontEnd)() = nullptr;
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)());

@@ -1,10 +1,32 @@
-// The entry of `tutor`: the front end options, then the program body.
+// The entry of `tutor`: the front end options, then the program body. The
+// results journal (off unless a results folder is given) is opened before the
+// front end, so that a folder it cannot write is reported on a plain standard
+// error, and hears the shell from the start of the body.
+#include "journal/results_journal.h"
+#include "platform/config.h"
+#include "platform/places.h"
 #include "platform/program.h"
 #include "shell/lesson_state.h"
+
+namespace {
+
+void OpenJournal() {
+  journal::OpenResultsJournal(
+      journal::ResultsFolder(platform::ResultsOption(), platform::SettingValue("results")));
+}
+
+void Body() {
+  journal::StartResultsJournal();
+  TutorMain();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   static const platform::ProgramInfo info{
       "tutor", "Classroom tutor and tester for Russian spelling and punctuation, classes 5 to 9.",
-      "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы."};
-  return platform::RunProgram(argc, argv, info, TutorMain);
+      "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.", OpenJournal};
+  const int code = platform::RunProgram(argc, argv, info, Body);
+  journal::CloseResultsJournal();
+  return code;
 }
