@@ -1,6 +1,5 @@
 #include "journal/journal_file.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,9 +35,8 @@ FileError MakeFolders(const std::string& dir) {
   return {};
 }
 
+// The system's random source (not the shuffles' generator, which --seed fixes).
 unsigned RandomPart() {
-  unsigned value = 0;
-  if (getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
   std::random_device device;
   return device();
 }
