@@ -15,6 +15,7 @@
 #include "platform/bioskey.h"
 #include "platform/frontend.h"
 #include "platform/frontends/browser/browser_keys.h"
+#include "platform/frontends/pacer.h"
 #include "platform/frontends/render/render.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -56,7 +57,7 @@ class BrowserFrontEnd : public FrontEnd {
  public:
   void Start() override {
     start_ = emscripten_get_now();
-    dirty_ = true;
+    pacer_.Invalidate();
     Refresh();
   }
 
@@ -71,18 +72,15 @@ class BrowserFrontEnd : public FrontEnd {
   }
 
   void Delay(unsigned ms) override {
-    // Runs of short delays (the title's 8000 of 1 ms) keep their sum even
-    // though the page's timers are coarser: each delay ends a fixed step after
-    // the previous one's due time.
-    uint64_t now = NowMs();
-    if (now > delayDue_ + 20) delayDue_ = now;
-    delayDue_ += ms;
+    // Runs of short delays keep their sum even though the page's timers are
+    // coarser (see FramePacer::DelayEndUs).
+    const uint64_t delayDue = (pacer_.DelayEndUs(NowUs(), ms) + 999) / 1000;
     for (;;) {
       TakeKeys();
       Refresh();
-      now = NowMs();
-      if (now >= delayDue_) break;
-      tutor_js_wait(static_cast<int>(std::min<uint64_t>(delayDue_ - now, NextPhaseChange(1000))), 0);
+      const uint64_t now = NowMs();
+      if (now >= delayDue) break;
+      tutor_js_wait(static_cast<int>(std::min<uint64_t>(delayDue - now, NextPhaseChange(1000))), 0);
     }
   }
 
@@ -99,14 +97,14 @@ class BrowserFrontEnd : public FrontEnd {
     }
   }
 
-  uint64_t NowMs() override { return static_cast<uint64_t>(emscripten_get_now() - start_); }
+  uint64_t NowMs() override { return NowUs() / 1000; }
 
   void Tone(unsigned hz) override { tutor_js_tone(static_cast<int>(hz)); }
   void Silence() override { tutor_js_tone(0); }
   void Bell() override { tutor_js_bell(); }
 
   void ProgramEnding(int code) override {
-    dirty_ = true;
+    pacer_.Invalidate();
     Refresh();
     tutor_js_tone(0);
     tutor_js_ending(code);
@@ -127,43 +125,26 @@ class BrowserFrontEnd : public FrontEnd {
     }
   }
 
-  int NextPhaseChange(int cap) {
-    uint64_t now = NowMs();
-    uint64_t next = now + static_cast<uint64_t>(cap);
-    if (CursorShown()) next = std::min(next, (now / render::kCursorPhaseMs + 1) * render::kCursorPhaseMs);
-    if (blinking_) next = std::min(next, (now / render::kBlinkPhaseMs + 1) * render::kBlinkPhaseMs);
-    return static_cast<int>(next - now);
-  }
+  uint64_t NowUs() const { return static_cast<uint64_t>((emscripten_get_now() - start_) * 1000); }
+
+  int NextPhaseChange(int cap) { return pacer_.MsToNextPhase(NowMs(), cap); }
 
   // Draws the picture again when the screen, the video state or a blink
   // phase changed since the last one.
   void Refresh() {
-    const uint64_t now = NowMs();
-    const VideoState& v = Video();
-    bool changed = dirty_ || std::memcmp(&v, &shown_, sizeof v) != 0;
-    if (changed) blinking_ = render::HasBlinkingCells(v);
-    const bool cursorPhase = (now / render::kCursorPhaseMs) % 2 == 0;
-    const bool blinkPhase = (now / render::kBlinkPhaseMs) % 2 == 0;
-    if (CursorShown() && cursorPhase != cursorPhase_) changed = true;
-    if (blinking_ && blinkPhase != blinkPhase_) changed = true;
-    if (!changed) return;
-    std::memcpy(&shown_, &v, sizeof v);
-    cursorPhase_ = cursorPhase;
-    blinkPhase_ = blinkPhase;
-    dirty_ = false;
+    if (!pacer_.Advance(Video(), NowMs()).Any()) return;
     render::Options opt;
     opt.border = kBorder;
-    opt.cursorShown = cursorPhase_;
-    opt.blinkShown = blinkPhase_;
-    render::RenderScreen(shown_, opt, image_);
+    opt.cursorShown = pacer_.Shown().cursorShown;
+    opt.blinkShown = pacer_.Shown().blinkShown;
+    render::RenderScreen(pacer_.ShownState(), opt, image_);
     tutor_js_present(image_.rgba.data(), image_.width, image_.height);
   }
 
   double start_ = 0;
-  uint64_t delayDue_ = 0, lastYield_ = 0;
-  VideoState shown_{};
+  uint64_t lastYield_ = 0;
+  FramePacer pacer_;
   render::Image image_;
-  bool dirty_ = true, blinking_ = false, cursorPhase_ = true, blinkPhase_ = true;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 // modes and decodes the keys; the screen is written by our own painter, which
 // knows the palette, the fonts and what the terminal already shows.
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -21,18 +20,17 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/bioskey.h"
 #include "platform/cp866.h"
 #include "platform/frontend.h"
-#include "platform/frontends/terminal/keys.h"
+#include "platform/frontends/pacer.h"
+#include "platform/frontends/terminal/input.h"
 #include "platform/frontends/terminal/kitty.h"
 #include "platform/frontends/terminal/painter.h"
 #include "platform/frontends/terminal/replies.h"
 #include "platform/frontends/terminal/signals.h"
-#include "platform/frontends/terminal/input.h"
 #include "platform/glyphs.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -147,15 +145,12 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void Delay(unsigned ms) override {
-    // Back-to-back delays (the 8000 one-millisecond waits of the title, the
-    // steps of a chirp) keep to their sum: each ends where the last one ended,
-    // not where it returned. Short ones sleep at least kNapUs at a time and the
-    // next ones then return at once until the time has caught up; a key ends the
-    // nap, so the program still sees it within its own delay.
+    // Back-to-back delays keep to their sum (FramePacer::DelayEndUs). Short
+    // ones sleep at least kNapUs at a time and the next ones then return at
+    // once until the time has caught up; a key ends the nap, so the program
+    // still sees it within its own delay.
     const uint64_t now = SteadyUs();
-    const bool chained = lastDelayEndUs_ != 0 && now - lastDelayEndUs_ < kChainUs;
-    const uint64_t target = (chained ? lastDelayEndUs_ : now) + uint64_t{ms} * 1000;
-    lastDelayEndUs_ = target;
+    const uint64_t target = pacer_.DelayEndUs(now, ms);
     if (target <= now) {
       Poll();
       return;
@@ -220,36 +215,15 @@ class TerminalFrontEnd : public FrontEnd {
   // the milliseconds until it may, or -1 when nothing waits to be shown.
   int PresentIfDue() {
     TakeSignals();
-    if (!Changed()) return -1;
+    if (!pacer_.Changed(Video())) return -1;
     const uint64_t now = SteadyUs();
-    if (lastPaintUs_ != 0 && now - lastPaintUs_ < kFrameUs)
-      return static_cast<int>((kFrameUs - (now - lastPaintUs_) + 999) / 1000);
+    if (const int wait = pacer_.MsToFrame(now); wait > 0) return wait;
     out_.clear();
     painter_.Paint(out_);
     WriteAll(STDOUT_FILENO, out_.data(), out_.size());
-    lastPaintUs_ = now;
-    Remember();
+    pacer_.FrameShown(now);
+    pacer_.Record(Video());
     return -1;
-  }
-
-  bool Changed() const {
-    const VideoState& v = Video();
-    return forceRepaint_ || std::memcmp(lastText_, v.text, sizeof lastText_) != 0 ||
-           v.cursorRow != lastCursorRow_ || v.cursorCol != lastCursorCol_ ||
-           v.cursorStart != lastCursorStart_ || v.cursorEnd != lastCursorEnd_ ||
-           v.fontGeneration != lastGeneration_ || v.blink != lastBlink_;
-  }
-
-  void Remember() {
-    const VideoState& v = Video();
-    std::memcpy(lastText_, v.text, sizeof lastText_);
-    lastCursorRow_ = v.cursorRow;
-    lastCursorCol_ = v.cursorCol;
-    lastCursorStart_ = v.cursorStart;
-    lastCursorEnd_ = v.cursorEnd;
-    lastGeneration_ = v.fontGeneration;
-    lastBlink_ = v.blink;
-    forceRepaint_ = false;
   }
 
   void TakeSignals() {
@@ -258,7 +232,7 @@ class TerminalFrontEnd : public FrontEnd {
     if (resized || resumed) {
       ReadSize();
       painter_.Invalidate();
-      forceRepaint_ = true;
+      pacer_.Invalidate();
     }
   }
 
@@ -343,24 +317,18 @@ class TerminalFrontEnd : public FrontEnd {
                  Cap("smcup") + Cap("smkx") + push + "\x1b[?7l\x1b[?25l");
   }
 
-  static constexpr uint64_t kFrameUs = 16000;  // at most about 60 updates a second
-  static constexpr uint64_t kNapUs = 10000;    // the shortest sleep of a delay
-  static constexpr uint64_t kChainUs = 20000;  // a delay this soon after the last one continues it
+  static constexpr uint64_t kNapUs = 10000;  // the shortest sleep of a delay
 
   terminal::Painter painter_;
   SCREEN* screen_ = nullptr;
   bool started_ = false;
   termios saved_{}, ours_{};  // the user's terminal settings and the program's
   uint64_t startUs_;
-  uint64_t lastPaintUs_ = 0, lastPollUs_ = 0, lastDelayEndUs_ = 0, lastToneUs_ = 0;
+  FramePacer pacer_;
+  uint64_t lastPollUs_ = 0, lastToneUs_ = 0;
   int emptyReads_ = 0;
   terminal::KeyInput input_{[this] { Ring(); }};
   std::string out_;
-  uint8_t lastText_[kTextBytes] = {};
-  uint8_t lastCursorRow_ = 0, lastCursorCol_ = 0, lastCursorStart_ = 0, lastCursorEnd_ = 0;
-  uint32_t lastGeneration_ = 0;
-  bool lastBlink_ = true;
-  bool forceRepaint_ = true;
   int exitCode_ = 0;
   std::string finalRows_;
 };

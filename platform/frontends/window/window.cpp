@@ -18,6 +18,7 @@
 #include "platform/bioskey.h"
 #include "platform/cp866.h"
 #include "platform/frontend.h"
+#include "platform/frontends/pacer.h"
 #include "platform/frontends/pc_keys.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -146,7 +147,7 @@ class WindowFrontEnd : public FrontEnd {
       HaltWithMessage(2, std::string("cannot draw in the window: ") + SDL_GetError() + "\n");
     SDL_StartTextInput();
     openWindow = this;
-    dirty_ = true;
+    pacer_.Invalidate();
     Refresh();
   }
 
@@ -170,19 +171,15 @@ class WindowFrontEnd : public FrontEnd {
   }
 
   void Delay(unsigned ms) override {
-    // Back-to-back short delays (the title's 8000 of 1 ms) keep their sum:
-    // each one ends a fixed step after the previous one's due time.
-    uint64_t now = NowMs();
-    if (now > delayDue_ + 20) delayDue_ = now;  // not a run of delays: start afresh
-    delayDue_ += ms;
+    const uint64_t delayDue = (pacer_.DelayEndUs(NowUs(), ms) + 999) / 1000;
     for (;;) {
       Refresh();
-      now = NowMs();
-      if (now >= delayDue_) {
+      const uint64_t now = NowMs();
+      if (now >= delayDue) {
         Pump(0);  // a delay that is already over still looks at the keyboard
         break;
       }
-      Pump(static_cast<int>(std::min<uint64_t>(delayDue_ - now, NextPhaseChange(1000))));
+      Pump(static_cast<int>(std::min<uint64_t>(delayDue - now, NextPhaseChange(1000))));
     }
   }
 
@@ -196,11 +193,7 @@ class WindowFrontEnd : public FrontEnd {
     if (now - lastPresent_ >= 16) Refresh();
   }
 
-  uint64_t NowMs() override {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start_)
-                                     .count());
-  }
+  uint64_t NowMs() override { return NowUs() / 1000; }
 
   void Tone(unsigned hz) override {
     toneHz_.store(hz);
@@ -243,14 +236,20 @@ class WindowFrontEnd : public FrontEnd {
   }
 
  private:
-  // Milliseconds until the cursor or blinking cells change their look, at most `cap`.
+  uint64_t NowUs() const {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+  }
+
+  // Milliseconds until the cursor or blinking cells change their look or the
+  // sound device may close, at most `cap`.
   int NextPhaseChange(int cap) {
-    uint64_t now = NowMs();
-    uint64_t next = now + static_cast<uint64_t>(cap);
-    if (CursorShown()) next = std::min(next, (now / render::kCursorPhaseMs + 1) * render::kCursorPhaseMs);
-    if (audio_) next = std::min(next, std::max(now + 1, lastSound_ + kAudioLingerMs + 1));
-    if (blinking_) next = std::min(next, (now / render::kBlinkPhaseMs + 1) * render::kBlinkPhaseMs);
-    return static_cast<int>(next - now);
+    const uint64_t now = NowMs();
+    int wait = pacer_.MsToNextPhase(now, cap);
+    if (audio_)
+      wait = std::min<int>(wait, static_cast<int>(std::max(now + 1, lastSound_ + kAudioLingerMs + 1) - now));
+    return wait;
   }
 
   // Redraws the window when the screen, the video state or a blink phase changed.
@@ -260,38 +259,27 @@ class WindowFrontEnd : public FrontEnd {
     if (audio_ && now > lastSound_ + kAudioLingerMs && toneHz_.load() == 0 && bellSamples_.load() <= 0)
       CloseAudio();
     lastPresent_ = now;
-    const VideoState& v = Video();
-    const bool changed = dirty_ || std::memcmp(&v, &shown_, sizeof v) != 0;
-    if (changed) blinking_ = render::HasBlinkingCells(v);
-    const bool cursorPhase = (now / render::kCursorPhaseMs) % 2 == 0;
-    const bool blinkPhase = (now / render::kBlinkPhaseMs) % 2 == 0;
-    const bool cursorTurn = CursorShown() && cursorPhase != cursorPhase_;
-    const bool blinkTurn = blinking_ && blinkPhase != blinkPhase_;
-    if (!changed && !cursorTurn && !blinkTurn) return;
-    cursorPhase_ = cursorPhase;
-    blinkPhase_ = blinkPhase;
-    if (changed) {
-      std::memcpy(&shown_, &v, sizeof v);
-      dirty_ = false;
+    const FramePacer::Frame frame = pacer_.Advance(Video(), now);
+    if (frame.screen) {
       Draw();
-    } else {
+    } else if (frame.Any()) {
       // Only a phase turned: the cursor's cell and the blinking cells are all
       // that look different, so only they are drawn and sent to the window.
-      DrawPhaseCells(cursorTurn, blinkTurn);
+      DrawPhaseCells(frame.cursorTurn, frame.blinkTurn);
     }
   }
 
   render::Options PictureOptions() const {
     render::Options opt;
     opt.border = window::kBorder;
-    opt.cursorShown = cursorPhase_;
-    opt.blinkShown = blinkPhase_;
+    opt.cursorShown = pacer_.Shown().cursorShown;
+    opt.blinkShown = pacer_.Shown().blinkShown;
     return opt;
   }
 
   // The whole picture, scaled into the window with the border colour around it.
   void Draw() {
-    render::RenderScreen(shown_, PictureOptions(), image_);
+    render::RenderScreen(pacer_.ShownState(), PictureOptions(), image_);
     SDL_Surface* win = SDL_GetWindowSurface(window_);
     if (!win) return;
     if (aspect43_) {
@@ -303,7 +291,7 @@ class WindowFrontEnd : public FrontEnd {
                image_.width * scale_, image_.height * scale_};
     }
     // What lies beyond the picture is border too.
-    const render::Rgb b = render::EgaColour(shown_.border);
+    const render::Rgb b = render::EgaColour(pacer_.ShownState().border);
     SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, b.r, b.g, b.b));
     if (aspect43_) StretchSmooth(win);
     else Scale(win, {0, 0, image_.width, image_.height});
@@ -315,13 +303,13 @@ class WindowFrontEnd : public FrontEnd {
     render::CellBox box;
     SDL_Surface* win = SDL_GetWindowSurface(window_);
     // Smooth scaling mixes neighbouring pixels: such a picture is drawn whole.
-    if (!win || aspect43_ || !render::RenderPhaseCells(shown_, opt, cursorCell, blinkingCells, image_, box)) {
+    if (!win || aspect43_ || !render::RenderPhaseCells(pacer_.ShownState(), opt, cursorCell, blinkingCells, image_, box)) {
       Draw();
       return;
     }
     if (box.empty()) return;
     SDL_Rect r;
-    render::CellPixels(shown_, opt, box, r.x, r.y, r.w, r.h);
+    render::CellPixels(pacer_.ShownState(), opt, box, r.x, r.y, r.w, r.h);
     Scale(win, r);
     SDL_Rect d{dest_.x + r.x * scale_, dest_.y + r.y * scale_, r.w * scale_, r.h * scale_};
     SDL_UpdateWindowSurfaceRects(window_, &d, 1);
@@ -392,7 +380,7 @@ class WindowFrontEnd : public FrontEnd {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          dirty_ = true;
+          pacer_.Invalidate();
         break;
       case SDL_KEYDOWN: KeyDown(e.key); break;
       case SDL_KEYUP: Scroll(e.key.keysym.mod); break;
@@ -522,10 +510,9 @@ class WindowFrontEnd : public FrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_Rect dest_{0, 0, 0, 0};
   int scale_ = 1;
-  VideoState shown_{};
+  FramePacer pacer_;
   render::Image image_;
-  bool dirty_ = true, blinking_ = false, cursorPhase_ = true, blinkPhase_ = true;
-  uint64_t lastPoll_ = 0, lastPresent_ = 0, delayDue_ = 0;
+  uint64_t lastPoll_ = 0, lastPresent_ = 0;
   bool pending_ = false;
   uint8_t pendingScan_ = 0, pendingShift_ = 0;
   SDL_Keymod pendingMod_ = KMOD_NONE;
