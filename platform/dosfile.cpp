@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "safefile/safe_file.h"
+
 namespace platform {
 
 namespace {
@@ -19,32 +21,36 @@ uint32_t injectedAfter = 0;
 
 int DosCodeOf(int err, bool writing) {
   switch (err) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return 5;
-    case EBADF: return 6;
-    default: return writing ? 101 : 100;
+    case ETXTBSY:
+      return 5;
+    case EBADF:
+      return 6;
+    default:
+      return writing ? 101 : 100;
   }
 }
 }  // namespace
 
 int DosOpenRead(const std::string& path, DosFile& f) {
-  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f.fd < 0) return DosCodeOf(errno, false);
-  struct stat st;
-  if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(f.fd);
-    f.fd = -1;
-    return 5;
-  }
-  return 0;
+  // Only regular files are data files: a FIFO without a writer would keep the
+  // program waiting for ever. DOS says "access denied" (5) when asked to open a
+  // directory, and so does this for every kind that is not a file.
+  safefile::Status status;
+  f.fd = safefile::OpenRegularForReading(path, status);
+  if (f.fd >= 0) return 0;
+  return status.error == EINVAL ? 5 : DosCodeOf(status.error, false);
 }
 
 int DosCreate(const std::string& path, DosFile& f) {
@@ -168,7 +174,9 @@ void SetProgramPath(const std::string& argv0) {
   programPath = p;
 }
 
-const std::string& ProgramPath() { return programPath; }
+const std::string& ProgramPath() {
+  return programPath;
+}
 
 std::string DirectoryPart(const std::string& path) {
   size_t n = path.size();

@@ -205,7 +205,7 @@ Status ScratchFile::Write(std::string_view bytes) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Failure(errno, scratchPath_, "cannot write");
+      return Failure(errno, target_, "cannot write");
     }
     done += static_cast<size_t>(n);
   }
@@ -215,9 +215,9 @@ Status ScratchFile::Write(std::string_view bytes) {
 Status ScratchFile::Finish() {
   if (finished_) return {};
   if (fd_ < 0) return Failure(EBADF, target_, "no scratch file is open");
-  if (::fsync(fd_) != 0) return Failure(errno, scratchPath_, "cannot flush to the device");
+  if (::fsync(fd_) != 0) return Failure(errno, target_, "cannot flush to the device");
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) return Failure(errno, scratchPath_, "cannot close");
+  if (::close(fd) != 0) return Failure(errno, target_, "cannot close");
   finished_ = true;
   return {};
 }

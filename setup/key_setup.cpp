@@ -1,6 +1,7 @@
 #include "setup/key_setup.h"
 
 #include <cstring>
+#include <string>
 
 #include "keyboard/key_reader.h"
 #include "platform/bioskey.h"
@@ -266,14 +267,16 @@ void RunKeySetup(SetupKind kind) {
   }
 
   bool failed = false;
+  std::string why;
   if (scan == kScanEnter) {
     if (kind == SetupKind::Letters) DeriveSmallPlane(setupState.keyTable);
-    failed = !WriteKeyTableFile(SetupKeyTablePath(), setupState.keyTable);
+    failed = !WriteKeyTableFile(SetupKeyTablePath(), setupState.keyTable, &why);
   }
   platform::SetVideoMode(3);
   if (failed) {
     platform::CrtWrite("Write error!");
-    platform::HaltWithReason(1, "cannot write " + SetupKeyTablePath() +
+    // The screen says what it always said; the reason goes to standard error.
+    platform::HaltWithReason(1, why +
                                     "; run the program in a folder you may write to, or name "
                                     "another file with --keys FILE");
   }

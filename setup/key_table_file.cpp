@@ -1,9 +1,14 @@
 #include "setup/key_table_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dosfile.h"
 #include "platform/places.h"
+#include "safefile/safe_file.h"
 
 bool ReadKeyTableFile(const std::string& path, uint8_t table[kKeyTableBytes]) {
   platform::DosFile f;
@@ -21,31 +26,28 @@ bool ReadKeyTableFile(const std::string& path, uint8_t table[kKeyTableBytes]) {
   return true;
 }
 
-std::string KeyTableTemporaryName(const std::string& path) {
-  // "$$$" is what DOS tools use for scratch files; the name cannot clash with
-  // anything the tutor reads.
+std::string LegacyKeyTableScratchName(const std::string& path) {
   return platform::DirectoryPart(path) + "russ_key.$$$";
 }
 
-bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableBytes]) {
-  const std::string temporary = KeyTableTemporaryName(path);
-  platform::DosFile f;
-  if (platform::DosCreate(temporary, f) != 0) {
-    // A stale scratch file we could not open over may still be there; it is ours.
-    platform::DosErase(temporary);
-    return false;
+bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableBytes],
+                       std::string* why) {
+  safefile::FolderLock lock;
+  safefile::Status s = lock.Acquire(safefile::FolderOf(path));
+  if (s.ok()) {
+    // Under the lock no other setup program is saving: what scratch is left
+    // belongs to runs that were killed. Unlinking a name never follows a link.
+    safefile::RemoveStaleScratch(path);
+    const std::string legacy = LegacyKeyTableScratchName(path);
+    struct stat st;
+    if (::lstat(legacy.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(legacy.c_str());
+    s = safefile::ReplaceFile(
+        path, std::string_view(reinterpret_cast<const char*>(table), kKeyTableBytes));
   }
-  bool ok = true;
-  for (int record = 0; record < kKeyTableBytes / kKeyTableRecord && ok; ++record) {
-    uint32_t written = 0;
-    int rc = platform::DosWrite(f, table + record * kKeyTableRecord, kKeyTableRecord, written);
-    ok = rc == 0 && written == kKeyTableRecord;
-  }
-  if (ok) ok = platform::DosFlush(f) == 0;
-  if (platform::DosClose(f) != 0) ok = false;
-  if (ok) ok = platform::DosRename(temporary, path) == 0;
-  if (!ok) platform::DosErase(temporary);
-  return ok;
+  if (!lock.held() && s.error == EWOULDBLOCK)
+    s.message = path + ": another setup program is saving it; try again when it has finished";
+  if (!s.ok() && why != nullptr) *why = s.message;
+  return s.ok();
 }
 
 std::string SetupKeyTablePath() {

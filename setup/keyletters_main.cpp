@@ -12,8 +12,7 @@ void Body() {
 int main(int argc, char** argv) {
   return platform::RunProgram(
       argc, argv,
-      {"keyletters",
-       "Letter key setup: tells the tutor which key stands for which Cyrillic letter",
+      {"keyletters", "Letter key setup: tells the tutor which key stands for which Cyrillic letter",
        "Настройка букв: какая клавиша даёт какую русскую букву в тренажёре"},
       Body);
 }

@@ -3,7 +3,10 @@
 // cell for cell (the keyboard picture, the assigned characters, the markers).
 #include "setup/key_setup.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,7 +110,7 @@ struct Shot {
 
 struct RunResult {
   int status = -1;
-  std::string err;  // standard error
+  std::string err;          // standard error
   std::vector<Shot> shots;  // the last one is the screen after the program ended
 };
 
@@ -160,6 +163,20 @@ class KeySetupProgram : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  // Names in the folder that are neither the table nor the test's own files.
+  std::vector<std::string> ScratchFiles() const {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir_.c_str());
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+      const std::string n = e->d_name;
+      if (n == "." || n == ".." || n == "russ_key.tab" || n == "elsewhere" ||
+          n.rfind("keys", 0) == 0 || n.rfind("snap", 0) == 0 || n.rfind("stderr", 0) == 0)
+        continue;
+      names.push_back(n);
+    }
+    if (d) ::closedir(d);
+    return names;
   }
   static bool Exists(const std::string& path) {
     struct stat st;
@@ -480,10 +497,14 @@ TEST_F(KeySetupProgram, ShortFileCountsAsNoTable) {
   EXPECT_EQ(Get(table_), want);
 }
 
+// What stands where the table should be, and what the program must say.
+enum class InPlace { Directory, Fifo, Link };
+
 struct WriteFailure {
   const char* name;
   const char* program;
-  bool directoryInPlace;  // else the scratch file leads to a full device
+  InPlace inPlace;
+  const char* says;  // on standard error, after the screen's "Write error!"
 };
 
 void PrintTo(const WriteFailure& c, std::ostream* os) {
@@ -494,51 +515,71 @@ class FailedWrite : public KeySetupProgram, public ::testing::WithParamInterface
 
 TEST_P(FailedWrite, OldTableStaysAndWriteErrorIsShown) {
   const WriteFailure& c = GetParam();
-  const std::string scratch = dir_ + "/russ_key.$$$";
-  if (c.directoryInPlace) {
-    ASSERT_EQ(::mkdir(table_.c_str(), 0755), 0);
-    Put(table_ + "/inside", SampleTable());
-  } else {
-    Put(table_, SampleTable());
-    ASSERT_EQ(::symlink("/dev/full", scratch.c_str()), 0);
+  const std::string elsewhere = dir_ + "/elsewhere";
+  Put(elsewhere, SampleTable());
+  switch (c.inPlace) {
+    case InPlace::Directory:
+      ASSERT_EQ(::mkdir(table_.c_str(), 0755), 0);
+      Put(table_ + "/inside", SampleTable());
+      break;
+    case InPlace::Fifo:
+      ASSERT_EQ(::mkfifo(table_.c_str(), 0666), 0);
+      break;
+    case InPlace::Link:
+      ASSERT_EQ(::symlink("elsewhere", table_.c_str()), 0);
+      break;
   }
+  struct stat before {};
+  ASSERT_EQ(::lstat(table_.c_str(), &before), 0);
   RunResult r = Run(c.program, {K(0x1E) + " " + K(0x1F), "Del", "Enter"});
   EXPECT_EQ(r.status, 1);
   ASSERT_FALSE(r.shots.empty());
   ExpectClearedScreen(r.shots.back(), "Write error!");
-  EXPECT_EQ(r.err, std::string(c.program) +
-                       ": cannot write russ_key.tab; run the program in a folder you may write to, "
-                       "or name another file with --keys FILE\n");
-  EXPECT_EQ(Get(c.directoryInPlace ? table_ + "/inside" : table_), SampleTable());
-  EXPECT_FALSE(Exists(scratch));
+  EXPECT_EQ(r.err.rfind(std::string(c.program) + ": russ_key.tab: " + c.says, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("; run the program in a folder you may write to"), std::string::npos);
+  struct stat after {};
+  ASSERT_EQ(::lstat(table_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same thing stands there
+  EXPECT_EQ(Get(c.inPlace == InPlace::Directory ? table_ + "/inside" : elsewhere), SampleTable());
+  EXPECT_EQ(ScratchFiles(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
-                         ::testing::Values(WriteFailure{"LettersFullDevice", "keyletters", false},
-                                           WriteFailure{"SignsFullDevice", "keysigns", false},
-                                           WriteFailure{"LettersDirectoryInPlace", "keyletters",
-                                                        true},
-                                           WriteFailure{"SignsDirectoryInPlace", "keysigns", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedWrite,
+    ::testing::Values(
+        WriteFailure{"LettersDirectoryInPlace", "keyletters", InPlace::Directory, "is a folder"},
+        WriteFailure{"SignsDirectoryInPlace", "keysigns", InPlace::Directory, "is a folder"},
+        WriteFailure{"LettersFifoInPlace", "keyletters", InPlace::Fifo, "is a FIFO"},
+        WriteFailure{"SignsFifoInPlace", "keysigns", InPlace::Fifo, "is a FIFO"},
+        WriteFailure{"LettersLinkInPlace", "keyletters", InPlace::Link, "is a symbolic link"},
+        WriteFailure{"SignsLinkInPlace", "keysigns", InPlace::Link, "is a symbolic link"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-// The same, with the program run in this process and the device failing at the
-// second record, halfway through the table.
-TEST_F(KeySetupProgram, InjectedWriteFailureKeepsTheOldTable) {
+// The same, with the program run in this process and the device full after
+// 200 bytes, in the second record of the table.
+TEST_F(KeySetupProgram, FullDeviceKeepsTheOldTable) {
   Put(table_, SampleTable());
   const std::string here = platform::CurrentDirectory();
   ASSERT_EQ(::chdir(dir_.c_str()), 0);
   testing_support::FreshMachine(K(0x1E) + "\nEnter\n");
-  platform::InjectWriteFailure(101, 200);
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const int status = testing_support::RunUntilHaltF([] { RunKeySetup(SetupKind::Letters); });
-  platform::InjectWriteFailure(0, 0);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(::chdir(here.c_str()), 0);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(testing_support::RowBytes(0, 0, 13), "Write error! ");
-  EXPECT_NE(testing_support::LastHaltText().find(": cannot write russ_key.tab; "), std::string::npos)
+  EXPECT_NE(testing_support::LastHaltText().find(": russ_key.tab: cannot write (File too large); "),
+            std::string::npos)
       << testing_support::LastHaltText();
   EXPECT_EQ(platform::Video().mode, 3);
   EXPECT_EQ(Get(table_), SampleTable());
-  EXPECT_FALSE(Exists(dir_ + "/russ_key.$$$"));
+  EXPECT_EQ(ScratchFiles(), std::vector<std::string>{});
 }
 
 // The table that comes with the programs: ЙЦУКЕН capitals, their small
