@@ -45,7 +45,7 @@ bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableByt
         path, std::string_view(reinterpret_cast<const char*>(table), kKeyTableBytes));
   }
   if (!lock.held() && s.error == EWOULDBLOCK)
-    s.message = path + ": another setup program is saving it; try again when it has finished";
+    s.message = path + ": another program is writing in its folder; try again when it has finished";
   if (!s.ok() && why != nullptr) *why = s.message;
   return s.ok();
 }
