@@ -77,7 +77,7 @@ TEST(CourseWalk, EveryLessonOfEveryClassOpensInTheTutor) {
   char pattern[] = "/tmp/course-walk-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path root = pattern;
-  int opened = 0;
+  int opened = 0, named = 0;
   for (int cls = 5; cls <= 9; ++cls) {
     const fs::path dir = fs::path(TUTOR_SOURCE_DIR) / "course" / std::to_string(cls);
     lessonc::SourceFile menu;
@@ -100,6 +100,7 @@ TEST(CourseWalk, EveryLessonOfEveryClassOpensInTheTutor) {
     std::vector<int> path;
     Walk(menus, 0, path, targets);
     EXPECT_GE(targets.size(), 8u) << "class " << cls;
+    named += static_cast<int>(targets.size());
     for (const Target& t : targets) {
       std::string keys = "wait:500 Space\nShift+\"и\" \"ванов\" Enter\nShift+\"п\" \"етя\" Enter\n";
       for (int i = 5; i < cls; ++i) keys += "Right\n";
@@ -129,6 +130,6 @@ TEST(CourseWalk, EveryLessonOfEveryClassOpensInTheTutor) {
       opened += TitleShown(run / "snaps", title);
     }
   }
-  EXPECT_EQ(opened, 40);
+  EXPECT_EQ(opened, named) << "every lesson a menu names shows its title";
   fs::remove_all(root);
 }
