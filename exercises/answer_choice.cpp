@@ -7,6 +7,8 @@
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/script_source.h"
+#include "exercises/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -20,30 +22,15 @@ using namespace choosing;
 
 namespace {
 
-constexpr int kMaxAnswers = 25;
-constexpr int kMaxBoxWidth = 74;  // the frame then runs from column 0 to column 78
-// Shown question lines and raw answer lines are cut so the box keeps to kMaxBoxWidth.
-constexpr size_t kMaxShownQuestionLine = kMaxBoxWidth - 1;
-constexpr size_t kMaxRawAnswerLine = kMaxBoxWidth - 3;
-
 struct Answer {
   uint8_t* text = nullptr;  // heap block of 256 bytes: length byte, characters
   bool right = false;
   int16_t first = 0, last = 0;  // 1-based lines of the answer area
 };
 
-struct Question {
-  std::string text;  // shown lines joined by CR LF, at most 255 characters
-  int16_t lines = 0;
-  int16_t width = 0;
-};
-
 struct AnswerList {
-  Answer answers[kMaxAnswers];
-  int16_t count = 0;  // answers kept
-  int16_t lines = 0;  // every answer and continuation line, dropped answers included
-  int16_t width = 0;
-  bool overflow = false;  // more answers than the list holds
+  Answer answers[task_rules::kMaxAnswers];
+  int16_t count = 0;
 };
 
 std::string ChoiceHint() {
@@ -52,79 +39,15 @@ std::string ChoiceHint() {
          std::string(15, ' ') + std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
 }
 
-void AppendCapped(std::string& text, std::string_view more) {
-  const size_t room = kMaxText - std::min(text.size(), kMaxText);
-  text.append(more.substr(0, std::min(more.size(), room)));
-}
-
-void ReadQuestion(Question& q) {
-  if (AtScriptEnd()) return;
-  const LessonState& lesson = Lesson();
-  std::string line;
-  do {
-    ReadScriptLine(line);
-    if (FirstChar(line) == '$') break;
-    std::string shown = " " + (q.lines == 0 ? lesson.taskPrefix : lesson.taskIndent) + line;
-    if (shown.size() > kMaxShownQuestionLine) shown.resize(kMaxShownQuestionLine);
-    q.width = std::max<int16_t>(q.width, static_cast<int16_t>(shown.size()));
-    if (q.lines > 0) AppendCapped(q.text, "\r\n");
-    AppendCapped(q.text, shown);
-    ++q.lines;
-  } while (!AtScriptEnd());
-  ++q.width;
-}
-
-// The answer being gathered, before it goes into its heap block.
-struct OpenAnswer {
-  std::string text;
-  bool right = false;
-  int16_t first = 0;
-  bool open = false;
-};
-
-void CloseAnswer(AnswerList& list, OpenAnswer& current, int16_t lastLine) {
-  if (!current.open) return;
-  current.open = false;
-  if (list.count >= kMaxAnswers) {
-    list.overflow = true;
-    return;
+// The answers of the task in heap blocks, as the list the exercise shuffles.
+void StoreAnswers(const task_rules::ChoiceTask& task, AnswerList& list) {
+  for (const task_rules::ChoiceAnswer& a : task.answers) {
+    Answer& to = list.answers[list.count++];
+    to.text = StoreText(a.text, kMaxText);
+    to.right = a.right;
+    to.first = static_cast<int16_t>(a.first);
+    to.last = static_cast<int16_t>(a.last);
   }
-  Answer& a = list.answers[list.count++];
-  a.text = StoreText(current.text, kMaxText);
-  a.right = current.right;
-  a.first = current.first;
-  a.last = lastLine;
-}
-
-void ReadAnswers(AnswerList& list) {
-  if (AtScriptEnd()) return;
-  OpenAnswer current;
-  std::string line;
-  do {
-    ReadScriptLine(line);
-    if (line.size() > kMaxRawAnswerLine) line.resize(kMaxRawAnswerLine);
-    list.width = std::max<int16_t>(list.width, static_cast<int16_t>(line.size()));
-    if (FirstChar(line) == '#') break;
-    ++list.lines;
-    if (FirstChar(line) == ' ' && current.open) {
-      current.text += "\r\n   ";
-      current.text.append(line, 1);
-      if (current.text.size() > kMaxText) current.text.resize(kMaxText);
-      continue;
-    }
-    // Any other line opens the next answer; a continuation with no answer before
-    // it is taken as a wrong answer of its own.
-    CloseAnswer(list, current, static_cast<int16_t>(list.lines - 1));
-    current.open = true;
-    current.right = FirstChar(line) == '+';
-    current.first = list.lines;
-    current.text = "   " + line.substr(line.empty() ? 0 : 1);
-    if (current.text.size() > kMaxText) current.text.resize(kMaxText);
-  } while (!AtScriptEnd());
-  // A list cut short by the end of the script keeps its last answer: only a `#`
-  // line ends a list without being one.
-  CloseAnswer(list, current, list.lines);
-  list.width = static_cast<int16_t>(list.width + 3);
 }
 
 int16_t Height(const Answer& a) {
@@ -169,23 +92,19 @@ void AnswerChoice(int16_t top, int16_t mode) {
     lesson.taskIndent.clear();
   }
 
-  Question q;
-  ReadQuestion(q);
+  ScriptSource script;
+  const task_rules::ChoiceTask task = task_rules::ReadChoiceTask(script, lesson.taskPrefix, lesson.taskIndent);
   AnswerList list;
-  ReadAnswers(list);
+  StoreAnswers(task, list);
 
-  const int T = q.lines + list.lines;
-  int W = std::max({static_cast<int>(list.width), static_cast<int>(q.width),
-                    static_cast<int>(kbd.pupilName.size()) + 25});
-  W = std::min(W, kMaxBoxWidth);
-  const int C = (80 - W) / 2 - 1;
-  const int R = top == 0 ? (24 - T) / 2 - 2 : top + 2 + (20 - top - T) / 2;
-  const int lowestRow = mode == 2 ? R + T + 2 : R + T + 5;
+  const task_rules::ChoiceBox box =
+      task_rules::LayOutChoice(task, top, mode == 2, static_cast<int>(kbd.pupilName.size()));
+  const int T = box.T, W = box.W, C = box.C, R = box.R;
   // Nothing to choose from, or a box that leaves the screen: the task is refused.
   // The hint row is drawn only for a task that is shown, so that the notice does
   // not stand over a hint for keys that do nothing.
-  if (list.count == 0 || list.overflow || R - 1 < 0 || lowestRow > 24) {
-    if (list.count == 0) ShowEmptyTaskNotice();
+  if (box.refusal != task_rules::Refusal::None) {
+    if (box.refusal == task_rules::Refusal::Empty) ShowEmptyTaskNotice();
     else ShowDoesNotFitNotice();
     return;
   }
@@ -194,18 +113,18 @@ void AnswerChoice(int16_t top, int16_t mode) {
   if (mode == 0) Shuffle(list);
   Number(list);
 
-  const int qn = q.lines;
+  const int qn = task.questionLines;
   OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1), static_cast<int16_t>(C + W + 2),
           static_cast<int16_t>(R + T + 2), 4);
-  const int questionCol = list.width > q.width ? C + (list.width - q.width) / 2 : C;
-  WriteBlock(R, questionCol, q.text, kPanelAttr);
+  const int questionCol = task.answerWidth > task.questionWidth ? C + (task.answerWidth - task.questionWidth) / 2 : C;
+  WriteBlock(R, questionCol, task.question, kPanelAttr);
   for (int r = R; r < R + qn; ++r) PaintAttr(r, C, C + W, kPanelAttr);
   if (qn > 0) PutGlyph(R, C + W + 1, kLowerHalfBlock);
   for (int r = R + 1; r < R + qn; ++r) PutGlyph(r, C + W + 1, kFullBlock);
   DrawDivider(R + qn, C - 2, C + W + 2);
   PutGlyphs(R + qn, C + 1, C + W + 1, kShadowOnDivider);
 
-  const int answerCol = q.width > list.width ? C + (q.width - list.width) / 2 + 2 : C + 1;
+  const int answerCol = task.questionWidth > task.answerWidth ? C + (task.questionWidth - task.answerWidth) / 2 + 2 : C + 1;
   std::string answers;
   for (int i = 0; i < list.count; ++i) {
     answers += BlockText(list.answers[i].text);

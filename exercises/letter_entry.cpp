@@ -3,9 +3,11 @@
 // into pages, each its own numbered task.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/task_rules.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
 #include "keyboard/key_reader.h"
@@ -21,11 +23,10 @@ using namespace typing;
 
 namespace {
 
-constexpr int kMaxPageLines = 25;
-constexpr int kMaxPagePlaces = 150;
-constexpr size_t kLineLength = 80;
+constexpr int kMaxPageLines = task_rules::kLetterPageLines;
+constexpr int kMaxPagePlaces = task_rules::kLetterPagePlaces;
+constexpr size_t kLineLength = task_rules::kLetterLineLength;
 constexpr uint8_t kBlockSize = 255;
-constexpr int kMaxIndent = 40;
 
 struct PageLine {
   LineBlock block;
@@ -45,7 +46,7 @@ struct Page {
 // Reads the text lines of one page; returns with `last` set when the `#` line or
 // the end of the script was met.
 void ReadPage(Page& pg, int statementLines) {
-  const int limit = 2 * (12 - statementLines);
+  const int capacity = task_rules::TwoColumnPageCapacity(statementLines);
   std::string line;
   for (;;) {
     // A script that ends without its `#` line ends the page, and the exercise.
@@ -64,7 +65,7 @@ void ReadPage(Page& pg, int statementLines) {
       pg.last = true;
       return;
     }
-    if (pg.n > limit || pg.n >= kMaxPageLines) return;
+    if (pg.n >= capacity) return;
   }
 }
 
@@ -106,51 +107,20 @@ void ConvertPlaces(Page& pg) {
   }
 }
 
-struct Layout {
-  int C = 0, R = 0, Wd = 0, H = 0, tShift = 0, sShift = 0;
-};
-
-Layout LayOut(Page& pg, const Statement& st) {
-  const int n = pg.n, sw = st.width, s = st.lines;
-  int L = 0;
-  for (int i = 0; i < n; ++i) L = std::max(L, static_cast<int>(pg.raw[i].size()));
-  const int rows = n % 2 + n / 2;
-  const int G = std::max(3, (sw - 2 * L) / 3);
-  const std::string indent(static_cast<size_t>(std::min(G, kMaxIndent)), ' ');
-  int leftWidth = 0;
-  for (int i = 0; i < rows; ++i) {
-    std::string t = indent + BlockText(pg.lines[i].block);
-    BlockSet(pg.lines[i].block, t);
-    pg.lines[i].x = 0;
-    pg.lines[i].y = i + 1;
-    leftWidth = std::max(leftWidth, static_cast<int>(t.size()));
+// Lays the page out by the exercise's rules; the lines of the left column get
+// their indent, and every line its place.
+task_rules::LetterBox LayOut(Page& pg, const Statement& st) {
+  std::vector<int> lengths;
+  for (int i = 0; i < pg.n; ++i) lengths.push_back(static_cast<int>(pg.raw[i].size()));
+  const task_rules::LetterBox box = task_rules::LayOutLetterPage(lengths, pg.places, st.lines, st.width);
+  const std::string indent(static_cast<size_t>(std::min(box.gap, task_rules::kLetterIndentMax)), ' ');
+  const int rows = pg.n % 2 + pg.n / 2;
+  for (int i = 0; i < pg.n; ++i) {
+    if (i < rows) BlockSet(pg.lines[i].block, indent + BlockText(pg.lines[i].block));
+    pg.lines[i].x = box.x[static_cast<size_t>(i)];
+    pg.lines[i].y = box.y[static_cast<size_t>(i)];
   }
-  int tw = 0;
-  for (int i = rows; i < n; ++i) {
-    pg.lines[i].x = leftWidth + G + 1;
-    pg.lines[i].y = i + 1 - rows;
-    tw = std::max(tw, static_cast<int>(pg.raw[i].size()) + leftWidth + G);
-  }
-  if (n > rows) {
-    tw += G + 1;
-  } else {
-    // No right column: the line gets as many free columns after it as before it.
-    tw = std::max(G + 1, leftWidth + G);
-  }
-  Layout lay;
-  lay.Wd = std::max(sw, tw);
-  lay.H = rows + s - 1;
-  lay.C = (80 - lay.Wd) / 2 - 1;
-  lay.R = (24 - lay.H) / 2 - 2;
-  lay.sShift = sw < tw ? (tw - sw) / 2 : 0;
-  lay.tShift = tw < sw ? (sw - tw) / 2 : 0;
-  return lay;
-}
-
-// The exercise box from row R-1 and the end box below it down to row R+H+6.
-bool Fits(const Layout& lay, const Page& pg) {
-  return lay.C - 3 >= 0 && lay.C + lay.Wd + 2 <= 79 && lay.R - 1 >= 0 && lay.R + lay.H + 6 <= 24 &&
-         pg.places <= kMaxPagePlaces;
+  return box;
 }
 
 // Skips what is left of the body, up to and including its `#` line.
@@ -178,10 +148,10 @@ void LetterEntry(int16_t& joinsCounter) {
     ReadPage(pg, s);
     ShuffleLines(pg);
     ConvertPlaces(pg);
-    const Layout lay = LayOut(pg, st);
+    const task_rules::LetterBox lay = LayOut(pg, st);
     const bool last = pg.last;
 
-    if (!Fits(lay, pg)) {
+    if (!lay.fits) {
       platform::HeapRelease(mark);
       RestoreScreen();
       if (!last) SkipRestOfBody();

@@ -9,6 +9,7 @@
 
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/task_rules.h"
 #include "exercises/line_layout.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
@@ -25,10 +26,10 @@ using namespace typing;
 
 namespace {
 
-constexpr int kMaxLines = 25;
-constexpr int kMaxPlaces = 300;
-constexpr uint8_t kBlockSize = 100;
-constexpr int kMaxLineChars = kBlockSize - 1;
+constexpr int kMaxLines = task_rules::kPunctuationLines;
+constexpr int kMaxPlaces = task_rules::kPunctuationPlaces;
+constexpr int kMaxLineChars = task_rules::kPunctuationLineChars;
+constexpr uint8_t kBlockSize = kMaxLineChars + 1;
 
 enum class PlaceKind { Letter, Sign, Join };
 
@@ -137,16 +138,11 @@ Outcome RunAttempt() {
   ReadStatement(st);
   Text tx;
   ReadText(tx);
-  const int s = st.lines, sw = st.width, tw = tx.tw;
-  const int Wd = std::max(sw, tw), H = s + tx.allLines;
-  const int C = (80 - Wd) / 2 - 1;
-  const int R = std::max(3, (24 - H) / 2 - 3);
-  const int sShift = sw < tw ? (tw - sw) / 2 : 0;
-
-  // The exercise box from row R-1 and the end box below it down to row R+H+5.
-  const bool fits = C - 3 >= 0 && C + Wd + 2 <= 79 && R + H + 5 <= 24 && !tx.tooLong &&
-                    tx.allLines <= kMaxLines && tx.allPlaces <= kMaxPlaces;
-  if (!fits) {
+  const int s = st.lines, tw = tx.tw;
+  const task_rules::PunctuationBox box =
+      task_rules::LayOutPunctuation(s, st.width, tw, tx.allLines, tx.allPlaces, tx.tooLong);
+  const int Wd = box.Wd, H = box.H, C = box.C, R = box.R, sShift = box.sShift;
+  if (!box.fits) {
     platform::HeapRelease(mark);
     RestoreScreen();
     ShowDoesNotFitNotice();

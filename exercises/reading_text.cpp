@@ -28,7 +28,7 @@ namespace {
 
 ReadingTextState readingState;
 
-constexpr int kMaxTaskLines = 25;
+constexpr int kMaxTaskLines = task_rules::kMarkTaskLines;
 
 // Removes the first `open` and then the first `close` of `text`; gives their
 // 1-based range (an `open` without its `close` runs to the end of the line).
@@ -162,18 +162,14 @@ void MarkWords(int16_t top) {
     } while (!AtScriptEnd());
   }
 
-  int X2 = (80 - tw) / 2;
-  const int D = (17 - top - n) / 2;
-  tw = std::max(tw, static_cast<int>(kbd.pupilName.size()) + 25);
-  tw = std::min(tw, kMaxReadingWidth);
-  // A long pupil name widens the box to the right; it is moved left as far as it
-  // must to stay on the screen.
-  X2 = std::min(X2, 76 - tw);
-  const int B = top + D;
+  const task_rules::MarkBox box =
+      task_rules::LayOutMarkWords(n, tw, top, rt.wordCount, static_cast<int>(kbd.pupilName.size()));
+  tw = box.tw;
+  const int X2 = box.X2, B = box.B;
   // Nothing to mark, or a box that leaves the screen: the task is refused, with
   // no hint row under the notice.
-  if (rt.wordCount == 0 || n > kMaxTaskLines || B < 0 || B + n + 4 > 24) {
-    if (rt.wordCount == 0) ShowEmptyTaskNotice();
+  if (box.refusal != task_rules::Refusal::None) {
+    if (box.refusal == task_rules::Refusal::Empty) ShowEmptyTaskNotice();
     else ShowDoesNotFitNotice();
     return;
   }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kMaxReadingLines = 21;  // the text's box then reaches row 24
-constexpr int kMaxReadingWidth = 72;  // the frame then runs from column 0 to column 77
-constexpr int kMaxSelectableWords = 1000;
+#include "exercises/task_rules.h"
+
+constexpr int kMaxReadingLines = task_rules::kReadingLines;
+constexpr int kMaxReadingWidth = task_rules::kReadingWidth;
+constexpr int kMaxSelectableWords = task_rules::kReadingWords;
 
 struct SelectableWord {
   int16_t line = 0;              // 1-based line of the reading text

@@ -8,6 +8,7 @@
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -22,9 +23,9 @@ using namespace choosing;
 
 namespace {
 
-constexpr int kMaxStatementLines = 5;
-constexpr int kMaxPageLines = 25;
-constexpr int kMaxChoices = 40;
+constexpr int kMaxStatementLines = task_rules::kSyllableStatementLines;
+constexpr int kMaxPageLines = task_rules::kSyllablePageLines;
+constexpr int kMaxChoices = task_rules::kSyllableChoices;
 constexpr int kMaxBoxWidth = 74;  // the frame then runs from column 0 to column 78
 
 struct SyllableLine {
@@ -112,7 +113,7 @@ void ReadPage(Page& page, int s) {
       return;
     }
     TakeLineApart(line, page.lines[page.count++]);
-  } while (page.count <= 2 * (12 - s) && page.count < kMaxPageLines && !AtScriptEnd());
+  } while (page.count < task_rules::TwoColumnPageCapacity(s) && !AtScriptEnd());
   // A list that the script ends without its `#` line ends with this page.
   if (AtScriptEnd()) page.last = true;
 }

@@ -1,0 +1,204 @@
+#include "exercises/task_rules.h"
+
+#include <algorithm>
+
+namespace task_rules {
+
+namespace {
+
+char FirstChar(const std::string& line) { return line.empty() ? '\0' : line[0]; }
+
+void AppendCapped(std::string& text, const std::string& more) {
+  const size_t room = kMaxText - std::min<size_t>(text.size(), kMaxText);
+  text.append(more, 0, std::min(more.size(), room));
+}
+
+void Cut(std::string& s, size_t n) {
+  if (s.size() > n) s.resize(n);
+}
+
+}  // namespace
+
+TextPage ReadTextPage(LineSource& in) {
+  TextPage page;
+  if (in.AtEnd()) return page;
+  std::string line;
+  do {
+    in.Read(line);
+    if (FirstChar(line) == '#') break;
+    // Lines past what the screen holds are passed over; wide lines are cut.
+    if (static_cast<int>(page.lines.size()) >= kPageLines) continue;
+    Cut(line, kPageWidth);
+    page.width = std::max(page.width, static_cast<int>(line.size()));
+    page.lines.push_back(line);
+  } while (!in.AtEnd());
+  return page;
+}
+
+TextPageBox LayOutTextPage(const TextPage& page) {
+  TextPageBox box;
+  const int n = static_cast<int>(page.lines.size());
+  // An empty page has nothing to show.
+  if (n == 0) {
+    box.refusal = Refusal::Empty;
+    return box;
+  }
+  // A page narrower than its prompt is laid out as wide as the prompt, so the
+  // prompt stays inside the box.
+  box.w = std::max(page.width, kPromptWidth);
+  box.C = (80 - box.w) / 2 - 1;
+  box.R = (24 - n) / 2 - 1;
+  return box;
+}
+
+ChoiceTask ReadChoiceTask(LineSource& in, const std::string& prefix, const std::string& indent) {
+  ChoiceTask t;
+  std::string line;
+  if (!in.AtEnd()) {
+    do {
+      in.Read(line);
+      if (FirstChar(line) == '$') break;
+      std::string shown = " " + (t.questionLines == 0 ? prefix : indent) + line;
+      Cut(shown, kShownQuestionLine);
+      t.questionWidth = std::max(t.questionWidth, static_cast<int>(shown.size()));
+      if (t.questionLines > 0) AppendCapped(t.question, "\r\n");
+      AppendCapped(t.question, shown);
+      ++t.questionLines;
+    } while (!in.AtEnd());
+    ++t.questionWidth;
+  }
+  if (in.AtEnd()) return t;
+
+  ChoiceAnswer current;
+  bool open = false;
+  auto close = [&](int lastLine) {
+    if (!open) return;
+    open = false;
+    if (static_cast<int>(t.answers.size()) >= kMaxAnswers) {
+      t.overflow = true;
+      return;
+    }
+    current.last = lastLine;
+    t.answers.push_back(current);
+  };
+  do {
+    in.Read(line);
+    Cut(line, kRawAnswerLine);
+    t.answerWidth = std::max(t.answerWidth, static_cast<int>(line.size()));
+    if (FirstChar(line) == '#') break;
+    ++t.answerLines;
+    if (FirstChar(line) == ' ' && open) {
+      current.text += "\r\n   ";
+      current.text.append(line, 1);
+      Cut(current.text, kMaxText);
+      continue;
+    }
+    // Any other line opens the next answer; a continuation with no answer before
+    // it is taken as a wrong answer of its own.
+    close(t.answerLines - 1);
+    open = true;
+    current = ChoiceAnswer{};
+    current.right = FirstChar(line) == '+';
+    current.first = t.answerLines;
+    current.text = "   " + line.substr(line.empty() ? 0 : 1);
+    Cut(current.text, kMaxText);
+  } while (!in.AtEnd());
+  // A list cut short by the end of the script keeps its last answer: only a `#`
+  // line ends a list without being one.
+  close(t.answerLines);
+  t.answerWidth += 3;
+  return t;
+}
+
+ChoiceBox LayOutChoice(const ChoiceTask& task, int top, bool branch, int nameLength) {
+  ChoiceBox box;
+  box.T = task.questionLines + task.answerLines;
+  box.W = std::min(std::max({task.answerWidth, task.questionWidth, nameLength + kVerdictExtra}), kChoiceBoxWidth);
+  box.C = (80 - box.W) / 2 - 1;
+  box.R = top == 0 ? (24 - box.T) / 2 - 2 : top + 2 + (20 - top - box.T) / 2;
+  const int lowestRow = branch ? box.R + box.T + 2 : box.R + box.T + 5;
+  if (task.answers.empty())
+    box.refusal = Refusal::Empty;
+  else if (task.overflow || box.R - 1 < 0 || lowestRow > 24)
+    box.refusal = Refusal::DoesNotFit;
+  return box;
+}
+
+int TwoColumnPageCapacity(int statementLines) {
+  // A page reads lines until it holds more than 2 * (12 - s), or 25.
+  return std::min(kLetterPageLines, std::max(1, 2 * (12 - statementLines) + 1));
+}
+
+LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int statementLines, int statementWidth) {
+  LetterBox box;
+  const int n = static_cast<int>(lengths.size()), sw = statementWidth, s = statementLines;
+  int L = 0;
+  for (int len : lengths) L = std::max(L, len);
+  const int rows = n % 2 + n / 2;
+  const int G = std::max(3, (sw - 2 * L) / 3);
+  const int indent = std::min(G, kLetterIndentMax);
+  box.gap = G;
+  box.x.assign(static_cast<size_t>(n), 0);
+  box.y.assign(static_cast<size_t>(n), 0);
+  int leftWidth = 0;
+  for (int i = 0; i < rows; ++i) {
+    box.y[static_cast<size_t>(i)] = i + 1;
+    leftWidth = std::max(leftWidth, indent + lengths[static_cast<size_t>(i)]);
+  }
+  int tw = 0;
+  for (int i = rows; i < n; ++i) {
+    box.x[static_cast<size_t>(i)] = leftWidth + G + 1;
+    box.y[static_cast<size_t>(i)] = i + 1 - rows;
+    tw = std::max(tw, lengths[static_cast<size_t>(i)] + leftWidth + G);
+  }
+  if (n > rows) {
+    tw += G + 1;
+  } else {
+    // No right column: the line gets as many free columns after it as before it.
+    tw = std::max(G + 1, leftWidth + G);
+  }
+  box.Wd = std::max(sw, tw);
+  box.H = rows + s - 1;
+  box.C = (80 - box.Wd) / 2 - 1;
+  box.R = (24 - box.H) / 2 - 2;
+  box.sShift = sw < tw ? (tw - sw) / 2 : 0;
+  box.tShift = tw < sw ? (sw - tw) / 2 : 0;
+  // The exercise box from row R-1 and the end box below it down to row R+H+6.
+  box.fits = box.C - 3 >= 0 && box.C + box.Wd + 2 <= 79 && box.R - 1 >= 0 && box.R + box.H + 6 <= 24 &&
+             places <= kLetterPagePlaces;
+  return box;
+}
+
+PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int textWidth, int allLines, int allPlaces,
+                                 bool tooLong) {
+  PunctuationBox box;
+  const int s = statementLines, sw = statementWidth, tw = textWidth;
+  box.Wd = std::max(sw, tw);
+  box.H = s + allLines;
+  box.C = (80 - box.Wd) / 2 - 1;
+  box.R = std::max(3, (24 - box.H) / 2 - 3);
+  box.sShift = sw < tw ? (tw - sw) / 2 : 0;
+  // The exercise box from row R-1 and the end box below it down to row R+H+5.
+  box.fits = box.C - 3 >= 0 && box.C + box.Wd + 2 <= 79 && box.R + box.H + 5 <= 24 && !tooLong &&
+             allLines <= kPunctuationLines && allPlaces <= kPunctuationPlaces;
+  return box;
+}
+
+MarkBox LayOutMarkWords(int taskLines, int taskWidth, int top, int words, int nameLength) {
+  MarkBox box;
+  const int n = taskLines;
+  int X2 = (80 - taskWidth) / 2;
+  const int D = (17 - top - n) / 2;
+  box.tw = std::min(std::max(taskWidth, nameLength + kVerdictExtra), kReadingWidth);
+  // A long pupil name widens the box to the right; it is moved left as far as it
+  // must to stay on the screen.
+  box.X2 = std::min(X2, 76 - box.tw);
+  box.B = top + D;
+  if (words == 0)
+    box.refusal = Refusal::Empty;
+  else if (n > kMarkTaskLines || box.B < 0 || box.B + n + 4 > 24)
+    box.refusal = Refusal::DoesNotFit;
+  return box;
+}
+
+}  // namespace task_rules

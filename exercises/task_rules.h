@@ -1,0 +1,119 @@
+// The rules of every exercise that decide whether a task can be shown, and
+// where its boxes go: the limits of each kind of task and the layout
+// arithmetic, with nothing that draws or reads keys. The exercises lay their
+// tasks out with these, and `lessonc check` asks the same functions whether a
+// lesson body will be shown or refused, so each limit is stated once.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace task_rules {
+
+// What the exercise does with a body: shows it, or puts up its refusal notice
+// ("Это задание не помещается на экране" / "Это задание пустое").
+enum class Refusal { None, DoesNotFit, Empty };
+
+// The screen and the widest pupil name (the name takes 19 characters and the
+// praise and scold texts 25 more: boxes that show them are never narrower).
+constexpr int kScreenCols = 80, kScreenRows = 25;
+constexpr int kMaxNameLength = 19, kVerdictExtra = 25;
+constexpr int kMaxText = 255;  // every text the exercises keep
+
+// A line source: the lesson script in the tutor, the source lines in the check.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual bool AtEnd() const = 0;
+  virtual void Read(std::string& line) = 0;
+};
+
+// ---- T: a page of text
+constexpr int kPageLines = 20;  // the box then runs from row 0 to row 24
+constexpr int kPageWidth = 72;  // the frame then runs from column 0 to column 77
+constexpr int kPromptWidth = 17;
+struct TextPage {
+  std::vector<std::string> lines;  // cut to kPageWidth; lines past kPageLines passed over
+  int width = 0;                   // the widest kept line
+};
+TextPage ReadTextPage(LineSource& in);
+struct TextPageBox {
+  Refusal refusal = Refusal::None;
+  int C = 0, R = 0, w = 0;
+};
+TextPageBox LayOutTextPage(const TextPage& page);
+
+// ---- Q, q, I: a question with answers
+constexpr int kMaxAnswers = 25;
+constexpr int kChoiceBoxWidth = 74;  // the frame then runs from column 0 to column 78
+constexpr int kShownQuestionLine = kChoiceBoxWidth - 1;
+constexpr int kRawAnswerLine = kChoiceBoxWidth - 3;
+struct ChoiceAnswer {
+  std::string text;  // "   " + the answer, continuations joined by CR LF and 3 blanks
+  bool right = false;
+  int first = 0, last = 0;  // 1-based lines of the answer area
+};
+struct ChoiceTask {
+  std::string question;  // shown lines joined by CR LF, at most 255 characters
+  int questionLines = 0, questionWidth = 0;
+  std::vector<ChoiceAnswer> answers;  // at most kMaxAnswers
+  int answerLines = 0, answerWidth = 0;
+  bool overflow = false;  // more answers than the list holds
+};
+// `prefix` heads the first question line and `indent` the others (task number).
+ChoiceTask ReadChoiceTask(LineSource& in, const std::string& prefix, const std::string& indent);
+struct ChoiceBox {
+  Refusal refusal = Refusal::None;
+  int T = 0, W = 0, C = 0, R = 0;
+};
+// `top` is the line count of a reading text above (0: none); `branch` for I.
+ChoiceBox LayOutChoice(const ChoiceTask& task, int top, bool branch, int nameLength);
+
+// ---- W: letters and join places in two columns, in pages
+constexpr int kLetterPageLines = 25;
+constexpr int kLetterPagePlaces = 150;
+constexpr int kLetterLineLength = 80;
+constexpr int kLetterIndentMax = 40;
+// Lines a page of W or O holds under a statement of `statementLines` lines.
+int TwoColumnPageCapacity(int statementLines);
+struct LetterBox {
+  bool fits = false;
+  int C = 0, R = 0, Wd = 0, H = 0, tShift = 0, sShift = 0;
+  int gap = 0;                  // G: the blanks before, between and after the columns
+  std::vector<int> x, y;        // each line's place within the text area
+};
+// `lengths` are the page's converted lines in their shown order.
+LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int statementLines, int statementWidth);
+
+// ---- D, d: punctuation, line for line
+constexpr int kPunctuationLines = 25;
+constexpr int kPunctuationPlaces = 300;
+constexpr int kPunctuationLineChars = 99;
+struct PunctuationBox {
+  bool fits = false;
+  int C = 0, R = 0, Wd = 0, H = 0, sShift = 0;
+};
+// `textWidth` the widest line with the room for its answers, `tooLong` when a
+// line does not fit kPunctuationLineChars.
+PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int textWidth, int allLines, int allPlaces,
+                                 bool tooLong);
+
+// ---- O: the statement lines kept
+constexpr int kSyllableStatementLines = 5;
+constexpr int kSyllablePageLines = 25;
+constexpr int kSyllableChoices = 40;
+// Refused as empty when the statement runs to the end of the script.
+
+// ---- R, S: the reading text and its word-marking tasks
+constexpr int kReadingLines = 21;  // the text's box then reaches row 24
+constexpr int kReadingWidth = 72;
+constexpr int kReadingWords = 1000;
+constexpr int kMarkTaskLines = 25;
+struct MarkBox {
+  Refusal refusal = Refusal::None;
+  int X2 = 0, B = 0, tw = 0;
+};
+// `taskLines`/`taskWidth` of the task's statement, `top` the text's line count
+// + 6, `words` the text's selectable words.
+MarkBox LayOutMarkWords(int taskLines, int taskWidth, int top, int words, int nameLength);
+
+}  // namespace task_rules
