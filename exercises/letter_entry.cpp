@@ -83,27 +83,15 @@ void ShuffleLines(Page& pg) {
 
 void ConvertPlaces(Page& pg) {
   for (int i = 0; i < pg.n; ++i) {
-    std::string& t = pg.raw[i];
-    SanitizeBodyLine(t);
-    size_t from = 0, at = 0;
-    std::string answer;
-    while (TakePlace(t, from, at, answer)) {
-      std::string stored;
-      if (answer == "/" || answer == "|" || answer == "~") {
-        t.insert(at, 1, kJoinMark);
-        from = at + 1;
-        ++pg.joins;
-        stored = answer == "/" ? "/" : (answer == "|" ? " " : "-");
-      } else {
-        t.insert(at, {kGapMark1, kGapMark2});
-        from = at + 2;
-        ++pg.letters;
-        stored = answer;
-      }
+    task_rules::LetterLine line = task_rules::ConvertLetterLine(pg.raw[i]);
+    pg.raw[i] = line.text;
+    pg.letters += line.letters;
+    pg.joins += line.joins;
+    for (const std::string& stored : line.answers) {
       if (pg.places < kMaxPagePlaces) pg.answers[pg.places] = stored;
       ++pg.places;
     }
-    pg.lines[i].block = NewLineBlock(kBlockSize, t);
+    pg.lines[i].block = NewLineBlock(kBlockSize, pg.raw[i]);
   }
 }
 

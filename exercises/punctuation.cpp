@@ -31,7 +31,7 @@ constexpr int kMaxPlaces = task_rules::kPunctuationPlaces;
 constexpr int kMaxLineChars = task_rules::kPunctuationLineChars;
 constexpr uint8_t kBlockSize = kMaxLineChars + 1;
 
-enum class PlaceKind { Letter, Sign, Join };
+using task_rules::PlaceKind;
 
 struct Place {
   int line = 0;        // 1-based
@@ -51,51 +51,24 @@ struct Text {
   bool tooLong = false;  // a line that, with the room for its answers, no block holds
 };
 
-bool IsSign(char c) {
-  return c != 0 && std::strchr("!\"(),-.:;?_", c) != nullptr;
-}
-
 void ReadText(Text& tx) {
   if (AtScriptEnd()) return;
-  std::string line, answer;
+  std::string line;
   for (;;) {
     ReadScriptLine(line);
     if (!line.empty() && line[0] == '#') return;
     ++tx.allLines;
-    char kind = ' ';
-    if (line.size() > 1 && (line[0] == '=' || line[0] == '*')) {
-      kind = line[0];
-      line.erase(0, 1);
-    }
-    SanitizeBodyLine(line);
-    int extra = 0;
-    size_t from = 0, at = 0;
-    while (TakePlace(line, from, at, answer)) {
+    const task_rules::PunctuationLine pl = task_rules::ConvertPunctuationLine(line);
+    for (const task_rules::PunctuationPlace& p : pl.places) {
       ++tx.allPlaces;
-      PlaceKind pk;
-      if (!answer.empty() && IsSign(answer[0])) {
-        line.insert(at, {kSignMark, ' '});
-        from = at + 2;
-        extra += static_cast<int>(answer.size()) - 1;
-        pk = PlaceKind::Sign;
-      } else if (answer == "/" || answer == "|" || answer == "~") {
-        line.insert(at, 1, kJoinMark);
-        from = at + 1;
-        pk = PlaceKind::Join;
-      } else {
-        line.insert(at, {kGapMark1, kGapMark2});
-        from = at + 2;
-        pk = PlaceKind::Letter;
-      }
       if (tx.allLines <= kMaxLines && tx.placeCount < kMaxPlaces)
-        tx.places[tx.placeCount++] = Place{tx.allLines, answer, pk};
+        tx.places[tx.placeCount++] = Place{tx.allLines, p.answer, p.kind};
     }
-    const int need = static_cast<int>(line.size()) + extra;
-    tx.tw = std::max(tx.tw, need);
-    if (need > kMaxLineChars) tx.tooLong = true;
+    tx.tw = std::max(tx.tw, pl.need);
+    if (pl.need > kMaxLineChars) tx.tooLong = true;
     if (tx.allLines <= kMaxLines) {
-      tx.lines[tx.n] = NewLineBlock(kBlockSize, line);
-      tx.kind[tx.n] = kind;
+      tx.lines[tx.n] = NewLineBlock(kBlockSize, pl.text);
+      tx.kind[tx.n] = pl.layout;
       ++tx.n;
     }
     if (AtScriptEnd()) return;

@@ -1,6 +1,7 @@
 #include "exercises/task_rules.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace task_rules {
 
@@ -122,6 +123,82 @@ ChoiceBox LayOutChoice(const ChoiceTask& task, int top, bool branch, int nameLen
   else if (task.overflow || box.R - 1 < 0 || lowestRow > 24)
     box.refusal = Refusal::DoesNotFit;
   return box;
+}
+
+void SanitizeBodyLine(std::string& line) {
+  for (char& ch : line)
+    if (ch == 7 || ch == 8 || ch == 10 || ch == 13 || ch == kGapMark1 || ch == kJoinMark || ch == kSignMark)
+      ch = ' ';
+}
+
+bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer) {
+  const size_t a = line.find('<', from);
+  if (a == std::string::npos) return false;
+  const size_t b = line.find('>', a + 1);
+  if (b == std::string::npos) return false;
+  answer = line.substr(a + 1, std::min<size_t>(b - a - 1, 3));
+  line.erase(a, b - a + 1);
+  at = a;
+  return true;
+}
+
+bool IsJoinAnswer(const std::string& answer) { return answer == "/" || answer == "|" || answer == "~"; }
+
+LetterLine ConvertLetterLine(std::string t) {
+  LetterLine out;
+  SanitizeBodyLine(t);
+  size_t from = 0, at = 0;
+  std::string answer;
+  while (TakePlace(t, from, at, answer)) {
+    if (IsJoinAnswer(answer)) {
+      t.insert(at, 1, kJoinMark);
+      from = at + 1;
+      ++out.joins;
+      out.answers.push_back(answer == "/" ? "/" : (answer == "|" ? " " : "-"));
+    } else {
+      t.insert(at, {kGapMark1, kGapMark2});
+      from = at + 2;
+      ++out.letters;
+      out.answers.push_back(answer);
+    }
+  }
+  out.text = std::move(t);
+  return out;
+}
+
+bool IsSignChar(char c) { return c != 0 && std::string_view("!\"(),-.:;?_").find(c) != std::string_view::npos; }
+
+PunctuationLine ConvertPunctuationLine(std::string line) {
+  PunctuationLine out;
+  if (line.size() > 1 && (line[0] == '=' || line[0] == '*')) {
+    out.layout = line[0];
+    line.erase(0, 1);
+  }
+  SanitizeBodyLine(line);
+  int extra = 0;
+  size_t from = 0, at = 0;
+  std::string answer;
+  while (TakePlace(line, from, at, answer)) {
+    PlaceKind kind;
+    if (!answer.empty() && IsSignChar(answer[0])) {
+      line.insert(at, {kSignMark, ' '});
+      from = at + 2;
+      extra += static_cast<int>(answer.size()) - 1;
+      kind = PlaceKind::Sign;
+    } else if (IsJoinAnswer(answer)) {
+      line.insert(at, 1, kJoinMark);
+      from = at + 1;
+      kind = PlaceKind::Join;
+    } else {
+      line.insert(at, {kGapMark1, kGapMark2});
+      from = at + 2;
+      kind = PlaceKind::Letter;
+    }
+    out.places.push_back({answer, kind});
+  }
+  out.need = static_cast<int>(line.size()) + extra;
+  out.text = std::move(line);
+  return out;
 }
 
 int TwoColumnPageCapacity(int statementLines) {

@@ -68,7 +68,27 @@ struct ChoiceBox {
 // `top` is the line count of a reading text above (0: none); `branch` for I.
 ChoiceBox LayOutChoice(const ChoiceTask& task, int top, bool branch, int nameLength);
 
+// ---- The places of W, D and d, written <answer> in a line
+// Glyphs kept inside the converted line texts.
+constexpr char kGapMark1 = 0x0E, kGapMark2 = 0x0F;   // a letter gap, two cells
+constexpr char kJoinMark = 0x17;                     // a join place
+constexpr char kSignMark = static_cast<char>(0xFE);  // a sign place (drawn blank)
+// Body text cannot be allowed to steer the text window or to look like a mark:
+// CR, LF, BS and BEL, and the mark glyphs themselves, become blanks.
+void SanitizeBodyLine(std::string& line);
+// The next place of `line` at or after 0-based `from`: a `<` with a `>` after it.
+// Removes `<answer>`, sets `at` to where it stood and `answer` to its first 3
+// characters. A `<` with no `>` after it is ordinary text and ends the search.
+bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer);
+bool IsJoinAnswer(const std::string& answer);  // "/", "|" or "~"
+
 // ---- W: letters and join places in two columns, in pages
+struct LetterLine {
+  std::string text;                  // with a mark for every place
+  std::vector<std::string> answers;  // as compared: letters, or "/", " ", "-"
+  int letters = 0, joins = 0;
+};
+LetterLine ConvertLetterLine(std::string line);
 constexpr int kLetterPageLines = 25;
 constexpr int kLetterPagePlaces = 150;
 constexpr int kLetterLineLength = 80;
@@ -88,6 +108,19 @@ LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int stat
 constexpr int kPunctuationLines = 25;
 constexpr int kPunctuationPlaces = 300;
 constexpr int kPunctuationLineChars = 99;
+enum class PlaceKind { Letter, Sign, Join };
+struct PunctuationPlace {
+  std::string answer;  // as written, at most 3 characters
+  PlaceKind kind = PlaceKind::Letter;
+};
+struct PunctuationLine {
+  std::string text;  // without its layout mark, with a mark for every place
+  char layout = ' ';  // '=' centred, '*' as typed, ' ' justified
+  std::vector<PunctuationPlace> places;
+  int need = 0;  // the line's length with the room its answers take
+};
+bool IsSignChar(char c);
+PunctuationLine ConvertPunctuationLine(std::string line);
 struct PunctuationBox {
   bool fits = false;
   int C = 0, R = 0, Wd = 0, H = 0, sShift = 0;

@@ -68,24 +68,6 @@ void ReadStatement(Statement& st) {
   }
 }
 
-void SanitizeBodyLine(std::string& line) {
-  for (char& ch : line)
-    if (ch == 7 || ch == 8 || ch == 10 || ch == 13 || ch == kGapMark1 || ch == kJoinMark ||
-        ch == kSignMark)
-      ch = ' ';
-}
-
-bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer) {
-  const size_t a = line.find('<', from);
-  if (a == std::string::npos) return false;
-  const size_t b = line.find('>', a + 1);
-  if (b == std::string::npos) return false;
-  answer = line.substr(a + 1, std::min<size_t>(b - a - 1, 3));
-  line.erase(a, b - a + 1);
-  at = a;
-  return true;
-}
-
 LineBlock NewLineBlock(uint8_t size, std::string_view text) {
   LineBlock b;
   b.data = static_cast<uint8_t*>(AllocOrDie(size));

@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "exercises/task_rules.h"
+
 namespace typing {
 
-// Glyphs kept inside the line texts.
-constexpr char kGapMark1 = 0x0E, kGapMark2 = 0x0F;     // a letter gap, two cells
-constexpr char kJoinMark = 0x17;                       // a join place
-constexpr char kSignMark = static_cast<char>(0xFE);    // a sign place (drawn blank)
+// Glyphs kept inside the line texts (the place marks come with the rules).
+using task_rules::kGapMark1;
+using task_rules::kGapMark2;
+using task_rules::kJoinMark;
+using task_rules::kSignMark;
+using task_rules::SanitizeBodyLine;
+using task_rules::TakePlace;
 constexpr char kHighlight = 0x10;                      // the place being asked (punctuation)
 constexpr char kEmptyWrong = 0x14;                     // a wrong empty letter answer
 constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank
@@ -27,15 +32,6 @@ struct Statement {
 
 // Reads the lines up to the `$` line (or the end of the script).
 void ReadStatement(Statement& st);
-
-// Body text cannot be allowed to steer the text window or to look like a mark:
-// CR, LF, BS and BEL, and the mark glyphs themselves, become blanks.
-void SanitizeBodyLine(std::string& line);
-
-// The next place of `line` at or after 0-based `from`: a `<` with a `>` after it.
-// Removes `<answer>`, sets `at` to where it stood and `answer` to its first 3
-// characters. A `<` with no `>` after it is ordinary text and ends the search.
-bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer);
 
 // A line held in a heap block of `size` bytes: byte 0 the length, then the text.
 struct LineBlock {
