@@ -3,7 +3,6 @@
 // character the user's layout gives, the speaker as a square wave.
 #include "platform/frontends/window/window.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,10 +19,14 @@
 #include "platform/frontend.h"
 #include "platform/frontends/pacer.h"
 #include "platform/frontends/pc_keys.h"
+#include "platform/frontends/window/sdl_api.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
 
 namespace platform {
+
+// Every SDL call below goes through the pointers that sdl::Load fills.
+using namespace sdl;
 
 namespace {
 
@@ -528,7 +531,7 @@ class WindowFrontEnd : public FrontEnd {
 }  // namespace
 
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions& opt, std::string& error) {
-  (void)error;
+  if (!sdl::Load(error)) return nullptr;
   return std::make_unique<WindowFrontEnd>(opt.programName.empty() ? "tutor" : opt.programName);
 }
 
@@ -536,6 +539,8 @@ bool WindowFrontEndAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
+  std::string error;
+  if (!sdl::Load(error)) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   bool ok = SDL_GetNumVideoDisplays() > 0;
   SDL_Quit();
