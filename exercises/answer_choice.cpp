@@ -15,7 +15,7 @@
 #include "platform/random.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
-#include "shell/lesson_state.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using namespace choosing;
@@ -85,20 +85,18 @@ void Number(AnswerList& list) {
 }  // namespace
 
 void AnswerChoice(int16_t top, int16_t mode) {
-  LessonState& lesson = Lesson();
-  KeyboardState& kbd = Kbd();
   if (mode == 2) {
-    lesson.taskPrefix.clear();
-    lesson.taskIndent.clear();
+    Session().taskPrefix.clear();
+    Session().taskIndent.clear();
   }
 
   ScriptSource script;
-  const task_rules::ChoiceTask task = task_rules::ReadChoiceTask(script, lesson.taskPrefix, lesson.taskIndent);
+  const task_rules::ChoiceTask task = task_rules::ReadChoiceTask(script, Session().taskPrefix, Session().taskIndent);
   AnswerList list;
   StoreAnswers(task, list);
 
   const task_rules::ChoiceBox box =
-      task_rules::LayOutChoice(task, top, mode == 2, static_cast<int>(kbd.pupilName.size()));
+      task_rules::LayOutChoice(task, top, mode == 2, static_cast<int>(Session().pupilName.size()));
   const int T = box.T, W = box.W, C = box.C, R = box.R;
   // Nothing to choose from, or a box that leaves the screen: the task is refused.
   // The hint row is drawn only for a task that is shown, so that the notice does
@@ -152,7 +150,7 @@ void AnswerChoice(int16_t top, int16_t mode) {
 
   std::string endMessage;
   if (mode != 2) endMessage = FeedbackText(right);
-  if (kbd.abortFlag) return;
+  if (Session().abortFlag) return;
 
   ScoreState& score = Score();
   if (mode != 2) {
@@ -175,8 +173,8 @@ void AnswerChoice(int16_t top, int16_t mode) {
   DrawDivider(R + T + 2, C - 2, C + W + 2);
   WriteAt(R + T + 4, C + 1 + (W - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
 
-  kbd.giveUpLock = true;
+  Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }
-  kbd.giveUpLock = false;
+  Session().giveUpLock = false;
 }

@@ -18,12 +18,6 @@ bool OnScreen(int row, int col) {
 }
 }  // namespace
 
-void PaintAttr(int row, int fromCol, int toCol, uint8_t attr) {
-  if (row < 0 || row >= platform::kRows) return;
-  for (int c = std::max(fromCol, 0); c <= toCol && c < platform::kCols; ++c)
-    platform::CellAttr(row, c) = attr;
-}
-
 void PutGlyph(int row, int col, uint8_t ch) {
   if (OnScreen(row, col)) platform::CellChar(row, col) = ch;
 }

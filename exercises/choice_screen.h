@@ -24,7 +24,6 @@ constexpr uint8_t kBarAttr = 0x43, kPanelAttr = 0x67, kMarkedAttr = 0x2B, kMarke
 // screen's edges, and the texts' own limit.
 constexpr size_t kMaxText = 255;
 
-void PaintAttr(int row, int fromCol, int toCol, uint8_t attr);
 void PutGlyph(int row, int col, uint8_t ch);
 void PutGlyphs(int row, int fromCol, int toCol, uint8_t ch);
 

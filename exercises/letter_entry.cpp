@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 
 using namespace typing;
 
@@ -184,7 +185,7 @@ void LetterEntry(int16_t& joinsCounter) {
           ShowLetterEntryJoinHelp();
           answer = ReadSignKey(t.substr(k) + "  ");
         }
-        if (Kbd().abortFlag) {
+        if (Session().abortFlag) {
           platform::HeapRelease(mark);
           RestoreScreen();
           return;

@@ -21,6 +21,7 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 
 using namespace typing;
 
@@ -179,7 +180,7 @@ Outcome RunAttempt() {
     else
       answer = ReadSignKey(trailer);
 
-    if (Kbd().abortFlag) {
+    if (Session().abortFlag) {
       platform::HeapRelease(mark);
       RestoreScreen();
       return Outcome::Aborted;

@@ -19,7 +19,7 @@
 #include "platform/program.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
-#include "shell/lesson_state.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using namespace choosing;
@@ -135,8 +135,6 @@ char NextSubDirective() {
 
 void MarkWords(int16_t top) {
   ReadingTextState& rt = Reading();
-  KeyboardState& kbd = Kbd();
-  const LessonState& lesson = Lesson();
   for (int i = 0; i < rt.wordCount; ++i) rt.words[i].wanted = 0;
 
   std::string task[kMaxTaskLines];
@@ -146,7 +144,7 @@ void MarkWords(int16_t top) {
     do {
       ReadScriptLine(line);
       if (FirstChar(line) == '$') break;
-      std::string shown = (n == 0 ? lesson.taskPrefix : lesson.taskIndent) + line;
+      std::string shown = (n == 0 ? Session().taskPrefix : Session().taskIndent) + line;
       if (shown.size() > static_cast<size_t>(kMaxReadingWidth)) shown.resize(kMaxReadingWidth);
       if (n < kMaxTaskLines) task[n] = shown;
       ++n;
@@ -163,7 +161,7 @@ void MarkWords(int16_t top) {
   }
 
   const task_rules::MarkBox box =
-      task_rules::LayOutMarkWords(n, tw, top, rt.wordCount, static_cast<int>(kbd.pupilName.size()));
+      task_rules::LayOutMarkWords(n, tw, top, rt.wordCount, static_cast<int>(Session().pupilName.size()));
   tw = box.tw;
   const int X2 = box.X2, B = box.B;
   // Nothing to mark, or a box that leaves the screen: the task is refused, with
@@ -215,7 +213,7 @@ void MarkWords(int16_t top) {
   ScoreState& score = Score();
   ++score.questionsGiven;
   if (right) ++score.questionsRight;
-  if (kbd.abortFlag) return;
+  if (Session().abortFlag) return;
 
   ShowHintLine(24, PressEnterHint());
   DrawBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B + n + 1),
@@ -224,10 +222,10 @@ void MarkWords(int16_t top) {
   PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnDivider);
   WriteAt(B + n + 3, X2 + (tw - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
 
-  kbd.giveUpLock = true;
+  Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }
-  kbd.giveUpLock = false;
+  Session().giveUpLock = false;
 }
 
 void ReadingText() {
@@ -255,15 +253,14 @@ void ReadingText() {
   PaintPassage(rt);
 
   ScoreState& score = Score();
-  LessonState& lesson = Lesson();
   char letter;
   do {
     SaveScreen();
     const platform::HeapMark mark = platform::HeapGetMark();
     letter = NextSubDirective();
     ++score.taskNumber;
-    lesson.taskPrefix = TaskPrefixFor(score.taskNumber);
-    lesson.taskIndent.assign(lesson.taskPrefix.size(), ' ');
+    Session().taskPrefix = TaskPrefixFor(score.taskNumber);
+    Session().taskIndent.assign(Session().taskPrefix.size(), ' ');
     switch (letter) {
       case 'Q':
         AnswerChoice(rt.lineCount, 0);
@@ -280,7 +277,7 @@ void ReadingText() {
       default:
         break;  // other letters are passed over, number and all
     }
-    if (Kbd().abortFlag) letter = '#';
+    if (Session().abortFlag) letter = '#';
     RestoreScreen();
     platform::HeapRelease(mark);
   } while (letter != '#');

@@ -7,6 +7,7 @@
 #include "platform/crt.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
@@ -29,11 +30,10 @@ void ShowNotice(std::string_view message) {
   // The message is centred in the box's 40 inner columns.
   WriteAt(10, 20 + (40 - static_cast<int>(message.size())) / 2, kNoticeAttr, message);
   WriteAt(12, 31, kPromptAttr, " Нажмите <Enter> "_866);
-  KeyboardState& kbd = Kbd();
-  kbd.giveUpLock = true;
+  Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }
-  kbd.giveUpLock = false;
+  Session().giveUpLock = false;
   RestoreScreen();
 }
 

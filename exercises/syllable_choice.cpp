@@ -16,7 +16,7 @@
 #include "platform/random.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
-#include "shell/lesson_state.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using namespace choosing;
@@ -141,9 +141,7 @@ void SyllableChoice() {
   WholeScreenWindow();
   platform::TextAttr(kBoxAttr);
 
-  const LessonState& lesson = Lesson();
   ScoreState& score = Score();
-  KeyboardState& kbd = Kbd();
 
   std::string statement[kMaxStatementLines];
   int s = 0, sw = 0;
@@ -153,7 +151,7 @@ void SyllableChoice() {
     do {
       ReadScriptLine(line);
       if (FirstChar(line) == '$') break;
-      std::string shown = " " + (read == 0 ? lesson.taskPrefix : lesson.taskIndent) + line;
+      std::string shown = " " + (read == 0 ? Session().taskPrefix : Session().taskIndent) + line;
       ++read;
       // Statement lines beyond the fifth are passed over.
       if (s >= kMaxStatementLines) continue;
@@ -224,7 +222,7 @@ void SyllableChoice() {
       WriteAt(R + s + 1 + l.y, C + tShift + l.x, BlockText(l.text), kBoxAttr, innerRight);
     }
 
-    for (int i = 0; i < n && !kbd.abortFlag; ++i) {
+    for (int i = 0; i < n && !Session().abortFlag; ++i) {
       const SyllableLine& l = page.lines[i];
       // A line without any choice has nothing to take: it is not asked.
       if (l.choices == 0) continue;
@@ -235,7 +233,7 @@ void SyllableChoice() {
                   attr);
       };
       int current = 1;
-      kbd.giveUpLock = false;
+      Session().giveUpLock = false;
       uint16_t key;
       do {
         paint(current, kBarAttr);
@@ -243,28 +241,28 @@ void SyllableChoice() {
         paint(current, kBoxAttr);
         if (key == kKeyLeft) current = current == 1 ? l.choices : current - 1;
         if (key == kKeyRight) current = current == l.choices ? 1 : current + 1;
-        if (kbd.abortFlag) break;
+        if (Session().abortFlag) break;
       } while (key != kKeyEnter);
-      if (kbd.abortFlag) break;
+      if (Session().abortFlag) break;
       const bool right = current == l.right;
       paint(current, right ? kRightAttr : kWrongAttr);
       ++score.questionsGiven;
       if (right) ++score.questionsRight;
     }
 
-    if (!kbd.abortFlag) {
+    if (!Session().abortFlag) {
       DrawBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R + H + 2),
               static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 5), 4);
       DrawDivider(R + H + 2, C - 2, C + Wd + 2);
       WriteAt(R + H + 4, C + (Wd - 17) / 2, " Нажмите <Enter> "_866, kBarAttr);
-      kbd.giveUpLock = true;
+      Session().giveUpLock = true;
       while (ReadKeyCode() != kKeyEnter) {
       }
-      kbd.giveUpLock = false;
+      Session().giveUpLock = false;
     }
 
     RestoreScreen();
     if (!page.last) ++score.taskNumber;
-    if (page.last || kbd.abortFlag) break;
+    if (page.last || Session().abortFlag) break;
   }
 }

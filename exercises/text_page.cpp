@@ -14,6 +14,7 @@
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using namespace choosing;
@@ -54,8 +55,7 @@ void ShowTextPage() {
   platform::CrtWrite(" Нажмите <Enter> "_866);
   WholeScreenWindow();
 
-  KeyboardState& kbd = Kbd();
-  kbd.abortFlag = false;
-  while (ReadKeyCode() != kKeyEnter && !kbd.abortFlag) {
+  Session().abortFlag = false;
+  while (ReadKeyCode() != kKeyEnter && !Session().abortFlag) {
   }
 }

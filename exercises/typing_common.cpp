@@ -10,7 +10,7 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
-#include "shell/lesson_state.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
@@ -57,7 +57,7 @@ void ReadStatement(Statement& st) {
     ReadScriptLine(line);
     if (!line.empty() && line[0] == '$') break;
     SanitizeStatementLine(line);
-    std::string shown = (st.lines == 0 ? Lesson().taskPrefix : Lesson().taskIndent) + line;
+    std::string shown = (st.lines == 0 ? Session().taskPrefix : Session().taskIndent) + line;
     if (shown.size() > kMaxStatement) shown.resize(kMaxStatement);
     st.width = std::max<int16_t>(st.width, static_cast<int16_t>(shown.size()));
     if (st.lines > 0) st.text += "\n\r";
@@ -134,10 +134,10 @@ void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
           static_cast<int16_t>(top + 3), 4);
   DrawDivider(top, C - 3, C + Wd + 2);
   WriteAt(promptRow, promptCol, kAttrPrompt, " Нажмите <Enter> "_866);
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }
-  Kbd().giveUpLock = false;
+  Session().giveUpLock = false;
 }
 
 std::string LetterHelpRow23() {

@@ -21,6 +21,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
+#include "shell/system_reset.h"
 
 namespace fuzzing {
 
@@ -184,17 +185,8 @@ std::string SectionBytes(std::string_view script) {
 }
 
 void FreshMachine(std::vector<platform::ScriptKey> keys) {
-  platform::SetHeapSize(platform::kDefaultHeapBytes);
-  platform::ResetVideo();
-  platform::ResetKeyboard();
-  platform::ResetCrt();
+  ResetSystem();
   platform::SeedRandom(1);
-  ResetScreenState();
-  ResetKeyboardState();
-  ResetScriptState();
-  ResetScoreState();
-  ResetLessonState();
-  ResetResultsState();
   platform::SetProgramPath(WorkDir() + "/tutor");
   platform::SetActiveFrontEnd(std::make_unique<FuzzFrontEnd>(std::move(keys)));
   InstallKeyTable();

@@ -11,6 +11,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
+#include "session/session.h"
 
 namespace fuzzing {
 
@@ -30,8 +31,8 @@ void RunLessonInput(const uint8_t* data, size_t size, std::string_view letters) 
   LessonState& ls = Lesson();
   ls.lessonFileName = "500.cod";
   ls.lessonOffset = 0;
-  ls.taskPrefix.clear();
-  ls.taskIndent.clear();
+  Session().taskPrefix.clear();
+  Session().taskIndent.clear();
 
   const int16_t depth = Screen().depth;
   const int status = RunGuarded([] { RunLesson(); });

@@ -14,6 +14,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "shell/menu_tree.h"
+#include "session/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzing::SplitInput in = fuzzing::Split(data, size);
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Lesson().menuFileName = "900.ovl";
   for (int16_t& c : Lesson().menuCursor) c = 4;
   ResetMenuValues();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
 
   const platform::HeapMark mark = platform::HeapGetMark();
   const int16_t depth = Screen().depth;

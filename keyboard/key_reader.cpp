@@ -1,6 +1,6 @@
-// The key table, the one key reader of `tutor` with its global keys (F1 shows
-// the results log, Esc asks whether to give up), the error chirp, and the two
-// keyboard-buffer operations of the main loop.
+// The key table, the one key reader of `tutor` with its global keys (Esc asks
+// whether to give up; keys without text go to the hook the shell installs), the
+// error chirp, and the two keyboard-buffer operations of the main loop.
 #include "keyboard/key_reader.h"
 
 #include <algorithm>
@@ -20,32 +20,21 @@
 #include "platform/speaker.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
-#include "shell/results_rows.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
 namespace {
 
-constexpr uint8_t kScanF1 = 0x3B, kScanUp = 72, kScanDown = 80;
+GlobalKeyHook globalKeyHook = nullptr;
+
 constexpr size_t kKeyTableRecord = 128;
 constexpr int kKeyTableRecords = 6;
 constexpr size_t kMinFreeHeap = 100000;
 
-// Characters only: the cells keep the attribute they have.
-void PutChars(int row, int col, std::string_view text) {
-  for (char ch : text) {
-    if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
-    platform::CellChar(row, col++) = static_cast<uint8_t>(ch);
-  }
-}
-
-void PaintAttr(int row, int fromCol, int toCol, uint8_t attr) {
-  for (int c = fromCol; c <= toCol; ++c) platform::CellAttr(row, c) = attr;
-}
-
 // Returns true when the pupil confirms giving up.
 bool GiveUpDialog() {
-  Kbd().abortFlag = true;
+  Session().abortFlag = true;
   SaveScreen();
   const bool cursorWasVisible = Screen().cursorVisible != 0;
   int row = 0, col = 0;
@@ -78,35 +67,6 @@ bool GiveUpDialog() {
   RestoreScreen();
   if (cursorWasVisible) CursorOn();
   return yes;
-}
-
-std::string HeaderRow() {
-  std::string h = "K\xB3" + std::string("Задание"_866) + std::string(37, ' ') + "\xB3" +
-                  std::string("вопpосы"_866) + "\xB3 " + std::string("буквы"_866) + " \xB3 " +
-                  std::string("знаки"_866) + " \xB3" + std::string("слитно"_866) + " \x1E\x16";
-  return h;
-}
-
-std::string EmptyRow() {
-  std::string e(80, ' ');
-  for (int c : {1, 46, 54, 62, 70, 78}) e[c] = '\xB3';
-  return e;
-}
-
-std::string ViewerHint(int index) {
-  const std::string escape =
-      std::string(15, ' ') + std::string("~Escape~ - Выход"_866) + std::string(13, ' ');
-  const std::string moving = std::string("~ - перемещение по тексту"_866);
-  switch (index) {
-    case 1:
-      return std::string(12, ' ') + "~ \x18" + moving + escape;
-    case 2:
-      return std::string(12, ' ') + "~ \x19" + moving + escape;
-    case 3:
-      return std::string(10, ' ') + "~ \x18 \x19" + moving + escape;
-    default:
-      return std::string(53, ' ') + std::string("~Escape~ - Выход"_866) + std::string(13, ' ');
-  }
 }
 
 }  // namespace
@@ -146,6 +106,8 @@ void LoadKeyTable() {
   }
 }
 
+void SetGlobalKeyHook(GlobalKeyHook hook) { globalKeyHook = hook; }
+
 uint16_t ReadKeyCode() {
   const uint16_t key = platform::BiosReadKey();
   const auto ascii = static_cast<uint8_t>(key & 0xFF);
@@ -153,59 +115,14 @@ uint16_t ReadKeyCode() {
   KeyboardState& k = Kbd();
   k.lastScanCode = scan;
   if (ascii == 0) {
-    if (scan == kScanF1) ShowResultsLog();
+    if (globalKeyHook) globalKeyHook(scan);
     return static_cast<uint16_t>(512 + scan);
   }
-  if (ascii != 27 || k.giveUpLock) return ascii;
+  if (ascii != 27 || Session().giveUpLock) return ascii;
   if (GiveUpDialog()) return 27;  // the abort flag stays set
-  k.abortFlag = false;
+  Session().abortFlag = false;
   k.lastScanCode = 0;
   return 0;
-}
-
-void ShowResultsLog() {
-  KeyboardState& k = Kbd();
-  const bool cursorWasVisible = Screen().cursorVisible != 0;
-  CursorOff();
-  SaveScreen();
-
-  for (int r = 0; r < platform::kRows; ++r)
-    for (int c = 0; c < platform::kCols; ++c) platform::PutCell(r, c, ' ', 0x43);
-  const std::string header = HeaderRow();
-  for (int c = 0; c < platform::kCols; ++c)
-    platform::PutCell(0, c, static_cast<uint8_t>(header[c]), 0x20);
-  const std::string empty = EmptyRow();
-
-  const std::vector<std::string>& rows = Results().rows;
-  const int count = static_cast<int>(rows.size());
-  if (k.viewerTop < 1) k.viewerTop = 1;
-  for (;;) {
-    const int index = (k.viewerTop > 1 ? 1 : 0) + (count - 22 > k.viewerTop ? 2 : 0);
-    ShowHintLine(24, ViewerHint(index));
-    for (int i = 0; i <= 22; ++i) {
-      const int n = k.viewerTop + i;
-      if (n <= count) {
-        std::string text = rows[n - 1];
-        // The rows leave room for one blank before the questions column.
-        if (text.size() >= 45) text.insert(45, 1, ' ');
-        if (text.size() > 80) text.resize(80);  // a longer row is cut at the screen edge
-        std::string line = text + std::string(80 - text.size(), ' ');
-        PutChars(i + 1, 0, line);
-      } else {
-        PutChars(i + 1, 0, empty);
-      }
-    }
-    const uint16_t key = platform::BiosReadKey();
-    const auto scan = static_cast<uint8_t>(key >> 8);
-    if (scan == kScanUp && k.viewerTop > 1)
-      --k.viewerTop;
-    else if (scan == kScanDown && count - 22 > k.viewerTop)
-      ++k.viewerTop;
-    if ((key & 0xFF) == 27) break;
-  }
-
-  if (cursorWasVisible) CursorOn();
-  RestoreScreen();
 }
 
 void Chirp() {

@@ -1,6 +1,7 @@
-// The key table and the one key reader of `tutor`, with its global keys: F1 (the
-// results log viewer) and Esc (the give-up dialog); the error chirp; the
-// keyboard-buffer operations of the main loop.
+// The key table and the one key reader of `tutor`, with its global keys: Esc
+// (the give-up dialog) and a hook for keys without text that the shell installs
+// (F1: the results log viewer); the error chirp; the keyboard-buffer
+// operations of the main loop.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,13 +19,8 @@ constexpr uint16_t kKeyHome = 583, kKeyUp = 584, kKeyLeft = 587, kKeyRight = 589
 struct KeyboardState {
   uint8_t keyTable[768] = {};
   uint8_t lastScanCode = 0;
-  bool abortFlag = false;
-  bool giveUpLock = false;
   uint16_t chirpFrequency = 250;
   uint16_t chirpTick = 0;
-  int16_t viewerTop = 1;
-  std::string pupilName = "Incognito";  // set by EnterPupilName
-  std::string pupilSurname;             // as typed there (only the results journal reads it)
 };
 
 KeyboardState& Kbd();
@@ -32,7 +28,10 @@ void ResetKeyboardState();
 
 void LoadKeyTable();
 uint16_t ReadKeyCode();
-void ShowResultsLog();
+// Called by ReadKeyCode with the scan code of every key without text (F1, the
+// arrows, ...) before the key is returned; none at first.
+using GlobalKeyHook = void (*)(uint8_t scan);
+void SetGlobalKeyHook(GlobalKeyHook hook);
 void Chirp();
 void FlushKeyboard();
 void StuffKey(uint8_t ascii, uint8_t scan);

@@ -11,14 +11,11 @@
 #include "platform/crt.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
 namespace {
-
-void PutChars(int row, int col, std::string_view text) {
-  for (char ch : text) platform::CellChar(row, col++) = static_cast<uint8_t>(ch);
-}
 
 // One field: the editor at its place; after Esc the "?" and the blank stay, and
 // whatever a longer text had left behind them is wiped up to the box's frame.
@@ -48,10 +45,10 @@ void EnterPupilName() {
   // Only the results journal reads the surname; Esc ("?") counts as none.
   std::string surname = AskField(33, 10);
   std::string name = AskField(33, 11);
-  Kbd().pupilSurname = surname == "?" ? std::string() : surname;
+  Session().pupilSurname = surname == "?" ? std::string() : surname;
 
   platform::Window(1, 1, 80, 25);
   if (name.empty() || name == "?") name = "Incognito";
-  Kbd().pupilName = name;
+  Session().pupilName = name;
   RestoreScreen();
 }

@@ -132,6 +132,11 @@ void DecodeSection() {
   lzhuf::Decode(source, s.buffer, length, hook);
 }
 
+void ResetLoaderState() {
+  if (loader.file.fd >= 0) (void)platform::DosClose(loader.file);
+  loader = LoaderState{};
+}
+
 void CloseSection() { Check(platform::DosClose(loader.file)); }
 
 bool LoadSection(const std::string& fileName, int32_t offset) {

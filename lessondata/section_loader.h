@@ -20,3 +20,5 @@ void ShowLoadProgress(uint32_t count, uint32_t length);
 void CloseSection();
 // The file of the section being read or last read (for the reason of a fatal stop).
 const std::string& SectionPath();
+// No section being read: a file a load left open is closed.
+void ResetLoaderState();

@@ -125,6 +125,13 @@ bool RussianLocale() {
 
 const std::string& ProgramName() { return programName; }
 
+void ResetMachine() {
+  ResetVideo();
+  ResetKeyboard();
+  ResetCrt();
+  SetHeapSize(kDefaultHeapBytes);
+}
+
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   FrontEndOptions opt;
   opt.programName = info.name;
@@ -217,10 +224,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   headless = kind == Kind::Headless;
 
   SetProgramPath(argc > 0 ? argv[0] : info.name);
-  ResetVideo();
-  ResetKeyboard();
-  ResetCrt();
-  SetHeapSize(kDefaultHeapBytes);
+  if (info.reset) info.reset();
+  else ResetMachine();
   if (opt.haveSeed) SeedRandom(opt.seed);
   SetActiveFrontEnd(std::move(fe));
 

@@ -31,7 +31,12 @@ struct ProgramInfo {
   // Runs after the options and the settings are read, before the front end
   // takes the terminal or opens the window (standard error is still plain).
   void (*beforeFrontEnd)() = nullptr;
+  // Brings the program's state to its start; ResetMachine when none is given.
+  void (*reset)() = nullptr;
 };
+
+// The virtual PC as at power-on: video, keyboard, text output and the heap.
+void ResetMachine();
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)());
 

@@ -10,6 +10,7 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
@@ -113,7 +114,7 @@ void GradeTask() {
   ScoreState& s = Score();
   s.grade = 10;
   const char kind = s.lastTaskKind;
-  if (Kbd().abortFlag || std::string_view("DOQRW").find(kind) == std::string_view::npos) return;
+  if (Session().abortFlag || std::string_view("DOQRW").find(kind) == std::string_view::npos) return;
 
   SaveScreen();
   OpenBox(20, 4, 60, 17, 4);
@@ -126,7 +127,7 @@ void GradeTask() {
 
   // A heading longer than the band would run over its shadow: it is cut to the
   // 37 cells of the band (only a pupil name beyond 19 characters gets there).
-  std::string heading = std::string("Ваши pезультаты, "_866) + Kbd().pupilName + "!";
+  std::string heading = std::string("Ваши pезультаты, "_866) + Session().pupilName + "!";
   const int len = static_cast<int>(heading.size());
   const int start = len <= 36 ? 23 + (36 - len) / 2 : 22;
   if (len > 37) heading.resize(37);
@@ -139,7 +140,7 @@ void GradeTask() {
   for (size_t i = 0; i < prompt.size(); ++i)
     platform::PutCell(19, 32 + static_cast<int>(i), static_cast<uint8_t>(prompt[i]), 0x43);
 
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   platform::TextAttr(0x20);
 
   const int e = (s.questionsGiven - s.questionsRight) + (s.lettersGiven - s.lettersRight) +
@@ -207,7 +208,7 @@ void GradeTask() {
   while (ReadKeyCode() != kKeyEnter) {
   }
 
-  Kbd().giveUpLock = false;
+  Session().giveUpLock = false;
   RestoreScreen();
   s.grade = mark;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "keyboard/key_reader.h"
 #include "platform/bioskey.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -13,6 +12,7 @@
 #include "platform/dosmem.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
@@ -163,10 +163,23 @@ void ShowHintLine(int16_t row, std::string_view text) {
 }
 
 std::string FeedbackText(bool praise) {
-  if (Kbd().abortFlag || platform::BiosKeyWaiting()) return {};
+  if (Session().abortFlag || platform::BiosKeyWaiting()) return {};
   if (praise)
-    return std::string(" Молодец, "_866) + Kbd().pupilName + std::string("! Так деpжать! "_866);
-  return std::string(" Ошибка, "_866) + Kbd().pupilName + std::string(". Не спешите! "_866);
+    return std::string(" Молодец, "_866) + Session().pupilName + std::string("! Так деpжать! "_866);
+  return std::string(" Ошибка, "_866) + Session().pupilName + std::string(". Не спешите! "_866);
+}
+
+void PutChars(int row, int col, std::string_view text) {
+  for (char ch : text) {
+    if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
+    platform::CellChar(row, col++) = static_cast<uint8_t>(ch);
+  }
+}
+
+void PaintAttr(int row, int fromCol, int toCol, uint8_t attr) {
+  if (row < 0 || row >= platform::kRows) return;
+  for (int c = std::max(fromCol, 0); c <= toCol && c < platform::kCols; ++c)
+    platform::CellAttr(row, c) = attr;
 }
 
 void FillRow(int16_t row) {

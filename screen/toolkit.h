@@ -31,6 +31,11 @@ std::string FeedbackText(bool praise);
 // `left`, the line (0Bh) between, the right joint (0Ch) at `right`. Only
 // characters change; cells off the screen are skipped.
 void DrawDivider(int16_t row, int16_t left, int16_t right);
+// Characters only from (row, col) on, the cells keep their attributes; the text
+// stops at the screen's edge, so it never runs into the next row.
+void PutChars(int row, int col, std::string_view text);
+// The attribute of the cells fromCol..toCol of `row`, within the screen.
+void PaintAttr(int row, int fromCol, int toCol, uint8_t attr);
 void FillRow(int16_t row);
 void FillScreen();
 void* AllocOrDie(uint32_t size);

@@ -21,10 +21,6 @@ void WriteChars(int row, int col, std::string_view text) {
     platform::CellChar(row, col + static_cast<int>(i)) = static_cast<uint8_t>(text[i]);
 }
 
-void PaintAttr(int row, int from, int to, uint8_t attr) {
-  for (int c = from; c <= to; ++c) platform::CellAttr(row, c) = attr;
-}
-
 }  // namespace
 
 void ChooseClass() {

@@ -11,8 +11,6 @@ struct LessonState {
   std::string lessonFileName;  // "500.cod" ...
   int32_t lessonOffset = 0;
   char currentDirective = '#';
-  std::string taskPrefix;      // "3. "
-  std::string taskIndent;      // as many blanks
   bool menuReopen = false;
   int16_t menuCursor[30] = {};  // remembered cursor per menu
   uint8_t classRow[160] = {};   // screen row 0 as the class choice left it

@@ -23,6 +23,7 @@
 #include "shell/lesson_state.h"
 #include "shell/menu_tree.h"
 #include "shell/results_rows.h"
+#include "session/session.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void MenuLoop() {
   LessonState& ls = Lesson();
   while (true) {
     SaveScreen();
-    Kbd().giveUpLock = true;
+    Session().giveUpLock = true;
     platform::Window(1, 1, 80, 25);
     LoadMenuTree();
     FlushKeyboard();
@@ -107,8 +108,8 @@ void MenuLoop() {
 }  // namespace
 
 void StartLesson() {
-  Kbd().giveUpLock = false;
-  Kbd().abortFlag = false;
+  Session().giveUpLock = false;
+  Session().abortFlag = false;
   ScoreState& s = Score();
   ClearCounters();
   s.taskNumber = 0;
@@ -125,13 +126,12 @@ void RunLesson() {
 }
 
 void NoteDirective(char letter) {
-  LessonState& ls = Lesson();
   ScoreState& s = Score();
   if (IsOneOf(letter, "DOQRWq")) s.lastTaskKind = letter == 'q' ? 'Q' : letter;
   if (IsOneOf(letter, "DOQTWdq")) {
     s.taskNumber = static_cast<int16_t>(s.taskNumber + 1);
-    ls.taskPrefix = std::to_string(s.taskNumber) + ". ";
-    ls.taskIndent.assign(ls.taskPrefix.size(), ' ');
+    Session().taskPrefix = std::to_string(s.taskNumber) + ". ";
+    Session().taskIndent.assign(Session().taskPrefix.size(), ' ');
   }
 }
 
@@ -144,7 +144,7 @@ void RunDirectiveLoop() {
     NoteDirective(letter);
     Dispatch(letter);
     if (letter != 'H') RestoreScreen();
-    if (Kbd().abortFlag) ls.currentDirective = '#';
+    if (Session().abortFlag) ls.currentDirective = '#';
   } while (ls.currentDirective != '#');
 }
 
@@ -156,15 +156,15 @@ void TutorMain() {
   FillScreen();
   CursorOff();
   platform::Randomize();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   EnterPupilName();
-  Kbd().giveUpLock = false;
+  Session().giveUpLock = false;
 
   LessonState& ls = Lesson();
   while (true) {
     FillRow(0);
     ResetMenuValues();
-    Kbd().giveUpLock = true;
+    Session().giveUpLock = true;
     ChooseClass();
     ls.menuReopen = false;
     // Row 0 keeps the class digit and word of the strip over the background.

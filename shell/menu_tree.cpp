@@ -224,6 +224,12 @@ void LoadMenuTree() {
   ReleaseSection();
 }
 
+void ResetMenuTree() {
+  menuTree = MenuTree{};
+  menuHeapMark = 0;
+  menuTextsHeld = false;
+}
+
 void FreeMenuTexts() {
   for (Menu& m : menuTree.menus)
     for (MenuLine& line : m.lines) line.text.clear();

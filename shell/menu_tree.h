@@ -41,6 +41,8 @@ void BuildMenuTree();
 // Loads the menu file of the class and builds the tree; a missing file ends the
 // program with "Нету <file>!".
 void LoadMenuTree();
+// The tree as at program start: no menus, no heap scope held.
+void ResetMenuTree();
 // Ends the heap scope of the menu texts that LoadMenuTree opened.
 void FreeMenuTexts();
 int32_t WalkMenuTree();

@@ -14,6 +14,7 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 
@@ -97,8 +98,8 @@ LessonOutcome OutcomeOfLesson(int16_t grade) {
   const ScoreState& s = Score();
   const LessonState& ls = Lesson();
   LessonOutcome o;
-  o.surname = Kbd().pupilSurname;
-  o.name = Kbd().pupilName;
+  o.surname = Session().pupilSurname;
+  o.name = Session().pupilName;
   o.classNumber = ls.classNumber;
   o.title = Results().lessonTitle;
   o.menuPath = ls.menuPath;
@@ -113,14 +114,14 @@ LessonOutcome OutcomeOfLesson(int16_t grade) {
   o.joinsGiven = s.joinsGiven;
   o.joinsRight = s.joinsRight;
   o.mark = grade == 10 ? 0 : grade;
-  o.gaveUp = Kbd().abortFlag;
+  o.gaveUp = Session().abortFlag;
   return o;
 }
 
 }  // namespace
 
 std::string CounterCell(int16_t given, int16_t right) {
-  return CounterCellFor(given, right, Kbd().abortFlag);
+  return CounterCellFor(given, right, Session().abortFlag);
 }
 
 void SetLessonOutcomeHook(LessonOutcomeHook hook) {

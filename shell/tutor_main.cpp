@@ -7,6 +7,7 @@
 #include "platform/places.h"
 #include "platform/program.h"
 #include "shell/lesson_state.h"
+#include "shell/system_reset.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void Body() {
 int main(int argc, char** argv) {
   static const platform::ProgramInfo info{
       "tutor", "Classroom tutor and tester for Russian spelling and punctuation, classes 5 to 9.",
-      "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.", OpenJournal};
+      "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.", OpenJournal,
+      ResetSystem};
   const int code = platform::RunProgram(argc, argv, info, Body);
   journal::CloseResultsJournal();
   return code;

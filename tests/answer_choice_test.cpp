@@ -21,6 +21,7 @@
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;
@@ -53,8 +54,8 @@ void Start(Recording& rec, const std::string& keys, const std::string& script) {
   FreshRecordingMachine(keys, rec);
   FillScreen();
   LoadScript(script);
-  Lesson().taskPrefix = "1. ";
-  Lesson().taskIndent = "   ";
+  Session().taskPrefix = "1. ";
+  Session().taskIndent = "   ";
 }
 
 // The text row `row` of a screen, `count` characters from `col`.
@@ -112,7 +113,7 @@ TEST(AnswerChoice, ScreensOfOneTaskCellForCell) {
   EXPECT_EQ(Score().questionsGiven, 1);
   EXPECT_EQ(Score().questionsRight, 1);
   EXPECT_EQ(RestOfScript(), "@Q\r\nnext");
-  EXPECT_FALSE(Kbd().giveUpLock);
+  EXPECT_FALSE(Session().giveUpLock);
 }
 
 TEST(AnswerChoice, WrongChoiceScoldsAndKeepsTheRightAnswerHidden) {
@@ -312,7 +313,7 @@ TEST(AnswerChoice, LayoutFollowsTheWidestPartAndTheTop) {
   for (const Case& c : cases) {
     Recording rec;
     Start(rec, "Enter\nEnter\n", Lines(c.body));
-    Kbd().pupilName = c.name;
+    Session().pupilName = c.name;
     AnswerChoice(c.top, 1);
     ASSERT_FALSE(rec.waits.empty()) << c.what;
     const auto& w = rec.waits[0];
@@ -345,8 +346,8 @@ TEST(AnswerChoice, BranchQuestion) {
     if (!c.atEnd) {
       EXPECT_EQ(RestOfScript().substr(0, 4), "@Q\r\n");
     }
-    EXPECT_EQ(Lesson().taskPrefix, "");
-    EXPECT_EQ(Lesson().taskIndent, "");
+    EXPECT_EQ(Session().taskPrefix, "");
+    EXPECT_EQ(Session().taskIndent, "");
     // " Go on?" without a number: W = 34, T = 3, C = 22, R = 8.
     EXPECT_EQ(ShotBytes(rec.waits[0], 8, 22, 7), " Go on?");
   }
@@ -359,7 +360,7 @@ TEST(AnswerChoice, GiveUp) {
     Recording rec;
     Start(rec, "Down\nEsc\nDown Enter\nEnter\nEnter\n", kThreeAnswers);
     AnswerChoice(0, 1);
-    EXPECT_FALSE(Kbd().abortFlag);
+    EXPECT_FALSE(Session().abortFlag);
     EXPECT_EQ(rec.waits.back().Attr(12, 22), 0x23) << "the bar stayed on answer 2";
     EXPECT_EQ(Score().questionsGiven, 1);
   }
@@ -367,7 +368,7 @@ TEST(AnswerChoice, GiveUp) {
     Recording rec;
     Start(rec, "Down\nEsc\nEnter\n", kThreeAnswers);
     AnswerChoice(0, 1);
-    EXPECT_TRUE(Kbd().abortFlag);
+    EXPECT_TRUE(Session().abortFlag);
     EXPECT_EQ(Score().questionsGiven, 0);
     EXPECT_EQ(Score().questionsRight, 0);
     EXPECT_EQ(platform::CellAttr(12, 22), 0x23) << "the choice under the bar is coloured";
@@ -422,8 +423,8 @@ TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
       EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << what;
       EXPECT_EQ(Score().questionsGiven, 0) << what;
       EXPECT_EQ(Score().questionsRight, 0) << what;
-      EXPECT_FALSE(Kbd().abortFlag) << what;
-      EXPECT_FALSE(Kbd().giveUpLock) << what;
+      EXPECT_FALSE(Session().abortFlag) << what;
+      EXPECT_FALSE(Session().giveUpLock) << what;
       EXPECT_EQ(RestOfScript(), c.rest) << what;
       EXPECT_SCREEN(before, exercise_screens::ScreenNow());
     }

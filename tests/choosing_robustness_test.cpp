@@ -17,6 +17,7 @@
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using exercise_screens::Lines;
 using exercise_screens::LoadScript;
@@ -80,16 +81,16 @@ TEST(ChoosingRobustness, RandomBodiesNeverCrash) {
     FillScreen();
     LoadScript(script);
     Score().taskNumber = static_cast<int16_t>(rng() % 12);
-    Lesson().taskPrefix = std::to_string(Score().taskNumber) + ". ";
-    Lesson().taskIndent.assign(Lesson().taskPrefix.size(), ' ');
-    if (rng() % 3 == 0) Kbd().pupilName = std::string(19, 'N');
+    Session().taskPrefix = std::to_string(Score().taskNumber) + ". ";
+    Session().taskIndent.assign(Session().taskPrefix.size(), ' ');
+    if (rng() % 3 == 0) Session().pupilName = std::string(19, 'N');
     const int code = RunUntilHaltF(kExercises[which]);
     // -1: returned; 3: the keys ran out while it waited; 1 only for a lone "@".
     EXPECT_TRUE(code == -1 || code == 3 || (code == 1 && loneAt))
         << "round " << round << " code " << code;
     if (code == -1) {
       EXPECT_EQ(Screen().depth, 0) << "round " << round;
-      EXPECT_FALSE(Kbd().giveUpLock) << "round " << round;
+      EXPECT_FALSE(Session().giveUpLock) << "round " << round;
     }
     EXPECT_LE(Script().cursor, Script().length + 3) << "round " << round;
   }

@@ -13,6 +13,7 @@
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;
@@ -26,7 +27,7 @@ namespace {
 void Start(const std::string& keys) {
   FreshMachine(keys);
   FillScreen();
-  Kbd().giveUpLock = true;  // the main loop's state on this screen
+  Session().giveUpLock = true;  // the main loop's state on this screen
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ TEST(ChooseClass, StripPlateHintAndRowZero) {
   Recording rec;
   FreshRecordingMachine("Enter", rec);
   FillScreen();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   ASSERT_EQ(RunUntilHaltF([] { ChooseClass(); }), -1);
   ASSERT_EQ(rec.waits.size(), 1u);
   const auto& w = rec.waits[0];
@@ -92,7 +93,7 @@ TEST(ConfirmExit, EnterAtOnceLeavesTheProgram) {
   Recording rec;
   FreshRecordingMachine("Esc\nEnter", rec);
   FillScreen();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   CursorOff();
   EXPECT_EQ(RunUntilHaltF([] { ChooseClass(); }), 0);
   ASSERT_EQ(rec.waits.size(), 2u);

@@ -17,6 +17,7 @@
 #include "screen/toolkit.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshRecordingMachine;
@@ -89,7 +90,7 @@ TEST_P(EditorKeys, GivesTheTypedText) {
   Recording rec;
   FreshRecordingMachine(k.script, rec);
   InstallKeyTable();
-  Kbd().giveUpLock = k.lock;
+  Session().giveUpLock = k.lock;
   std::string result;
   int status =
       testing_support::RunUntilHaltF([&] { result = RunEditor(k.editor, k.maxLen, "  "); });
@@ -159,7 +160,7 @@ TEST(Editors, PlaceholderAttributesAndCursor) {
     Recording rec;
     FreshRecordingMachine(k.editor == Ed::Signs ? "\"e\"\nEnter" : "\"q\"\nEnter", rec);
     InstallKeyTable();
-    Kbd().giveUpLock = true;
+    Session().giveUpLock = true;
     FillScreen();
     platform::GotoXY(11, 6);  // row 5, column 10
     std::string result = RunEditor(k.editor, 5, "ab");
@@ -200,7 +201,7 @@ TEST(Editors, ConfirmedGiveUpShowsTheQuestionMark) {
   FillScreen();
   platform::GotoXY(21, 4);
   EXPECT_EQ(EditUpperLetters(5, "xyz   "), "?");
-  EXPECT_TRUE(Kbd().abortFlag);
+  EXPECT_TRUE(Session().abortFlag);
   EXPECT_EQ(testing_support::RowBytes(3, 20, 9), "?xyz     ");
   EXPECT_EQ(platform::CellAttr(3, 20), 0x23);
   EXPECT_EQ(platform::CellAttr(3, 21), 0x20);
@@ -210,7 +211,7 @@ TEST(Editors, F1GivesBackTheSameTextAndCursor) {
   Recording rec;
   FreshRecordingMachine("\"qwe\" Left\nF1\nEsc\nEnter", rec);
   InstallKeyTable();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   FillScreen();
   platform::GotoXY(3, 3);
   EXPECT_EQ(EditLetters(5, " "), Cp("йцу"));
@@ -234,7 +235,7 @@ TEST(ReadSignKey, TakesOnlyTheJoinKeys) {
     SCOPED_TRACE(k.script);
     Recording rec;
     FreshRecordingMachine(k.script, rec);
-    Kbd().giveUpLock = true;
+    Session().giveUpLock = true;
     FillScreen();
     platform::GotoXY(41, 11);
     EXPECT_EQ(ReadSignKey("next"), k.expected);
@@ -268,12 +269,12 @@ TEST_P(NameEntry, SetsThePupilName) {
   Recording rec;
   FreshRecordingMachine(k.script, rec);
   InstallKeyTable();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   FillScreen();
   for (int c = 0; c < 80; ++c) platform::PutCell(9, c, static_cast<uint8_t>('A' + c % 26), 0x2B);
   std::vector<uint8_t> before(platform::TextMemory(), platform::TextMemory() + 4000);
   ASSERT_EQ(testing_support::RunUntilHaltF([] { EnterPupilName(); }), -1);
-  EXPECT_EQ(Kbd().pupilName, Cp(k.name));
+  EXPECT_EQ(Session().pupilName, Cp(k.name));
   EXPECT_EQ(testing_support::ChirpStarts(rec.sounds).size(), static_cast<size_t>(k.chirps));
   std::vector<uint8_t> after(platform::TextMemory(), platform::TextMemory() + 4000);
   EXPECT_EQ(after, before) << testing_support::SideBySide(before.data(), after.data());
@@ -299,7 +300,7 @@ TEST(NameEntryScreen, DialogLayoutAndTheWipeAfterEsc) {
   Recording rec;
   FreshRecordingMachine("\"qweqwe\" Esc\nEnter", rec);
   InstallKeyTable();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   FillScreen();
   EnterPupilName();
   ASSERT_EQ(rec.waits.size(), 2u);
@@ -330,7 +331,7 @@ TEST(NameEntryScreen, DialogLayoutAndTheWipeAfterEsc) {
   EXPECT_EQ(n.Char(10, 60), 6);
   EXPECT_EQ(n.cursorRow, 11);
   EXPECT_EQ(n.cursorCol, 33);
-  EXPECT_EQ(Kbd().pupilName, "Incognito");
+  EXPECT_EQ(Session().pupilName, "Incognito");
 }
 
 }  // namespace

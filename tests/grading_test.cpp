@@ -12,6 +12,7 @@
 #include "screen/toolkit.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;
@@ -115,7 +116,7 @@ TEST(GradeTask, NoScreenAfterGivingUpOrWithoutAGradedKind) {
     FreshMachine();  // no keys: any key read would end the run
     FillScreen();
     SetCounts(c.kind, {5, 3});
-    Kbd().abortFlag = c.abort;
+    Session().abortFlag = c.abort;
     const auto before = Snapshot();
     EXPECT_EQ(RunUntilHaltF([] { GradeTask(); }), -1) << c.kind;
     EXPECT_EQ(Score().grade, 10) << c.kind;
@@ -133,7 +134,7 @@ TEST(GradeTask, QuestionSummaryMarkAndComment) {
   ASSERT_EQ(RunUntilHaltF([] { GradeTask(); }), -1);
   EXPECT_EQ(Score().grade, 4);
   EXPECT_EQ(Snapshot(), before) << "the screen under the grading screen comes back";
-  EXPECT_FALSE(Kbd().giveUpLock);
+  EXPECT_FALSE(Session().giveUpLock);
   ASSERT_EQ(rec.waits.size(), 2u);
   EXPECT_EQ(rec.waits[1].text, rec.waits[0].text) << "Esc opens no dialog here";
 
@@ -252,7 +253,7 @@ TEST(GradeTask, HeadingPlacementByNameLength) {
   for (const Case& c : cases) {
     Recording rec;
     FreshRecordingMachine("Enter", rec);
-    Kbd().pupilName = c.name;
+    Session().pupilName = c.name;
     SetCounts('Q', {1, 1});
     ASSERT_EQ(RunUntilHaltF([] { GradeTask(); }), -1);
     const auto& w = rec.waits.at(0);

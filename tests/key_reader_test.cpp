@@ -20,8 +20,10 @@
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
 #include "shell/results_rows.h"
+#include "shell/results_viewer.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;
@@ -141,9 +143,9 @@ TEST(ReadKeyCode, EscUnderTheLockIsAnOrdinaryKey) {
   FreshRecordingMachine("Esc", rec);
   Scribble();
   auto before = Snapshot();
-  Kbd().giveUpLock = true;
+  Session().giveUpLock = true;
   EXPECT_EQ(ReadKeyCode(), 27);
-  EXPECT_FALSE(Kbd().abortFlag);
+  EXPECT_FALSE(Session().abortFlag);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(rec.waits.size(), 1u);  // no dialog waited for a key
 }
@@ -169,9 +171,9 @@ TEST(ReadKeyCode, GiveUpDialogAnswers) {
     FreshRecordingMachine(k.script, rec);
     Scribble();
     auto before = Snapshot();
-    Kbd().abortFlag = k.abortBefore;
+    Session().abortFlag = k.abortBefore;
     EXPECT_EQ(ReadKeyCode(), k.code);
-    EXPECT_EQ(Kbd().abortFlag, k.abortAfter);
+    EXPECT_EQ(Session().abortFlag, k.abortAfter);
     EXPECT_EQ(Kbd().lastScanCode, k.scan);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Screen().depth, 0);
@@ -334,7 +336,7 @@ TEST(ResultsLog, HintIndexAndScrollingFollowTheRowCount) {
             << "wait " << w;
       }
     }
-    EXPECT_EQ(Kbd().viewerTop, k.topAfter);
+    EXPECT_EQ(ViewerTop(), k.topAfter);
     EXPECT_EQ(Screen().depth, 0);
   }
 }

@@ -15,6 +15,7 @@
 #include "screen/toolkit.h"
 #include "tests/support/exercise_fixture.h"
 #include "tests/support/refusal_notice.h"
+#include "session/session.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;
@@ -298,7 +299,7 @@ TEST(LetterEntryGiveUp, OnTheSecondPageCountsItsPlacesAndKeepsTheNumber) {
   RecordingFrontEnd& fe = Start(body, keys, 3);
   const Cells before = Now();
   ASSERT_EQ(RunLetterEntry(), -1);
-  EXPECT_TRUE(Kbd().abortFlag);
+  EXPECT_TRUE(Session().abortFlag);
   EXPECT_EQ(Score().lettersGiven, 30);
   EXPECT_EQ(Score().joinsGiven, 30);
   EXPECT_EQ(Score().lettersRight, 24);
@@ -343,8 +344,8 @@ TEST(LetterEntryLimits, BodiesThatDoNotFitAreRefusedWithANotice) {
     for (const Cells& shot : fe.screens) EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << c.what;
     EXPECT_EQ(Score().lettersGiven + Score().joinsGiven, 0) << c.what;
     EXPECT_EQ(Score().taskNumber, 1) << c.what;
-    EXPECT_FALSE(Kbd().abortFlag) << c.what;
-    EXPECT_FALSE(Kbd().giveUpLock) << c.what;
+    EXPECT_FALSE(Session().abortFlag) << c.what;
+    EXPECT_FALSE(Session().giveUpLock) << c.what;
     EXPECT_EQ(Now(), before) << c.what;
     std::string line;
     ReadScriptLine(line);

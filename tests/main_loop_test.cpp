@@ -13,6 +13,7 @@
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using testing_support::FreshMachine;
 using testing_support::RowBytes;
@@ -47,12 +48,12 @@ TEST(NoteDirective, NumberingAndLastTaskKind) {
     EXPECT_EQ(Score().lastTaskKind, s.kind) << s.letter;
     EXPECT_EQ(Score().taskNumber, s.number) << s.letter;
   }
-  EXPECT_EQ(Lesson().taskPrefix, "8. ");
-  EXPECT_EQ(Lesson().taskIndent, "   ");
+  EXPECT_EQ(Session().taskPrefix, "8. ");
+  EXPECT_EQ(Session().taskIndent, "   ");
   Score().taskNumber = 9;
   NoteDirective('T');
-  EXPECT_EQ(Lesson().taskPrefix, "10. ");
-  EXPECT_EQ(Lesson().taskIndent, "    ");
+  EXPECT_EQ(Session().taskPrefix, "10. ");
+  EXPECT_EQ(Session().taskIndent, "    ");
 }
 
 TEST(RunDirectiveLoop, TitleOnRowZeroAndLettersWithoutAction) {
@@ -76,7 +77,7 @@ TEST(RunDirectiveLoop, TitleOnRowZeroAndLettersWithoutAction) {
 TEST(RunDirectiveLoop, GivingUpEndsTheLessonAfterTheCurrentDirective) {
   FreshMachine();
   LoadScript("@X\r\n@H\r\nNever read\r\n@Y\r\n");
-  Kbd().abortFlag = true;  // as if the pupil had just confirmed the give-up dialog
+  Session().abortFlag = true;  // as if the pupil had just confirmed the give-up dialog
   EXPECT_EQ(RunUntilHaltF([] { RunDirectiveLoop(); }), -1);
   EXPECT_EQ(Lesson().currentDirective, '#');
   EXPECT_EQ(Results().lessonTitle, "");

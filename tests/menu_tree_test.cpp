@@ -20,6 +20,7 @@
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::CountKind;
@@ -75,7 +76,7 @@ void SetUpTree(const std::vector<std::string>& lines = kTree) {
   BuildMenuTree();
   ReleaseSection();
   for (int16_t& c : Lesson().menuCursor) c = 4;
-  Kbd().giveUpLock = true;  // as the main loop keeps it outside lessons
+  Session().giveUpLock = true;  // as the main loop keeps it outside lessons
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "screen/toolkit.h"
 #include "tests/support/exercise_fixture.h"
 #include "tests/support/refusal_notice.h"
+#include "session/session.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;
@@ -265,7 +266,7 @@ TEST(PunctuationGiveUp, CountsOnlyThePlacesAnswered) {
   RecordingFrontEnd& fe = Start({"Задание.", "$", "*a<,>b<.>c<о>d", "#"}, "\",\"\nEsc Enter\n");
   const Cells before = Now();
   ASSERT_EQ(RunPunctuation(1), -1);
-  EXPECT_TRUE(Kbd().abortFlag);
+  EXPECT_TRUE(Session().abortFlag);
   EXPECT_EQ(Score().signsGiven, 1);
   EXPECT_EQ(Score().signsRight, 1);
   EXPECT_EQ(Score().lettersGiven, 0);
@@ -326,8 +327,8 @@ TEST_P(Refused, WithANoticeAndNothingCounted) {
     for (const Cells& shot : fe.screens)
       EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << "mode " << int{mode};
     EXPECT_EQ(Score().signsGiven + Score().lettersGiven + Score().joinsGiven, 0);
-    EXPECT_FALSE(Kbd().abortFlag);
-    EXPECT_FALSE(Kbd().giveUpLock);
+    EXPECT_FALSE(Session().abortFlag);
+    EXPECT_FALSE(Session().giveUpLock);
     EXPECT_EQ(Now(), before);
     std::string line;
     ReadScriptLine(line);

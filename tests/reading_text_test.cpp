@@ -21,6 +21,7 @@
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;
@@ -277,7 +278,7 @@ TEST(ReadingText, GiveUpEndsTheBlock) {
     Start(rec, Keys({"Esc", "Enter"}), Block({kText, c.task, kCatTask, {"#R", "@T"}}));
     const Cells background = exercise_screens::ScreenNow();
     ReadingText();
-    EXPECT_TRUE(Kbd().abortFlag);
+    EXPECT_TRUE(Session().abortFlag);
     EXPECT_EQ(Score().questionsGiven, c.given);
     EXPECT_EQ(Score().questionsRight, 0);
     EXPECT_EQ(rec.waits.size(), 2u) << "no end box";
@@ -398,7 +399,7 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
       EXPECT_EQ(Score().questionsGiven, 1) << r.what << ": only the next sub-task";
       EXPECT_EQ(Score().questionsRight, 1) << r.what;
       EXPECT_EQ(Score().taskNumber, 5) << r.what;
-      EXPECT_FALSE(Kbd().abortFlag) << r.what;
+      EXPECT_FALSE(Session().abortFlag) << r.what;
       EXPECT_TRUE(AtScriptEnd()) << r.what;
     }
   }
@@ -417,7 +418,7 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
 TEST(ReadingText, LongNameKeepsTheMarkingBoxOnTheScreen) {
   Recording rec;
   Start(rec, Keys({"Enter", "Enter"}), Block({kText, {"@S", "t", "$", "cat", "#"}, {"#R"}}));
-  Kbd().pupilName = "Abcdefghijklmnopqrs";
+  Session().pupilName = "Abcdefghijklmnopqrs";
   ReadingText();
   // Task "3. t" (4): X2 = 38, width 44: 38 + 44 + 3 = 85 > 79, so X2 = 76 - 44 = 32.
   const WaitShot& w = rec.waits[0];

@@ -17,6 +17,7 @@
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;
@@ -59,7 +60,7 @@ TEST(CounterCell, RightAlignedRightCountAndGivenCount) {
   };
   FreshMachine();
   for (const Case& c : cases) EXPECT_EQ(CounterCell(c.given, c.right), c.cell) << c.given;
-  Kbd().abortFlag = true;
+  Session().abortFlag = true;
   EXPECT_EQ(CounterCell(10, 7), kBar + std::string(" Отказ "_866));
 }
 
@@ -209,7 +210,7 @@ TEST(AddResultsRow, GivingUpShowsRefusedCellsAndNoMark) {
   Results().lessonTitle = "Lesson";
   BuildTitleRows();
   Score().lastTaskKind = 'D';
-  Kbd().abortFlag = true;
+  Session().abortFlag = true;
   EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
   ASSERT_EQ(Results().rows.size(), 1u);
   const std::string refused = kBar + std::string(" Отказ "_866);
@@ -278,8 +279,8 @@ TEST(LessonOutcomeHook, HearsEveryRowAndItsRowsCanBeRebuilt) {
     FreshMachine(c.keys);
     heard.clear();
     SetLessonOutcomeHook(Hear);
-    Kbd().pupilName = "Ivan";
-    Kbd().pupilSurname = "Petrov";
+    Session().pupilName = "Ivan";
+    Session().pupilSurname = "Petrov";
     Lesson().classNumber = 8;
     Lesson().menuPath = {"Root", "Spelling"};
     Results().lessonTitle = c.title;
@@ -290,7 +291,7 @@ TEST(LessonOutcomeHook, HearsEveryRowAndItsRowsCanBeRebuilt) {
     s.questionsRight = 3;
     s.lettersGiven = 7;
     s.joinsRight = 1;
-    Kbd().abortFlag = c.gaveUp;
+    Session().abortFlag = c.gaveUp;
     EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
     SetLessonOutcomeHook(nullptr);
     ASSERT_EQ(heard.size(), 1u) << c.title;
@@ -309,7 +310,7 @@ TEST(LessonOutcomeHook, HearsEveryRowAndItsRowsCanBeRebuilt) {
 
     const std::vector<std::string> logged = Results().rows;
     Results().rows.clear();
-    Kbd().abortFlag = false;  // the rebuilt rows take the give-up from the outcome
+    Session().abortFlag = false;  // the rebuilt rows take the give-up from the outcome
     RestoreResultsRows(o);
     EXPECT_EQ(Results().rows, logged) << c.title;
   }

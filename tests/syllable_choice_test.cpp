@@ -20,6 +20,7 @@
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;
@@ -73,8 +74,8 @@ void Start(Recording& rec, const std::string& keys, const std::string& script, u
   FillScreen();
   LoadScript(script);
   Score().taskNumber = task;
-  Lesson().taskPrefix = std::to_string(task) + ". ";
-  Lesson().taskIndent = std::string(Lesson().taskPrefix.size(), ' ');
+  Session().taskPrefix = std::to_string(task) + ". ";
+  Session().taskIndent = std::string(Session().taskPrefix.size(), ' ');
   platform::SeedRandom(seed);
 }
 
@@ -314,7 +315,7 @@ TEST(SyllableChoice, GiveUpEndsTheExercise) {
     FillScreen();
     const Cells before = exercise_screens::ScreenNow();
     SyllableChoice();
-    EXPECT_TRUE(Kbd().abortFlag);
+    EXPECT_TRUE(Session().abortFlag);
     EXPECT_EQ(Score().questionsGiven, 1) << c.lines;
     EXPECT_EQ(Score().questionsRight, 1) << c.lines;
     EXPECT_EQ(Score().taskNumber, c.taskAfter) << c.lines;
@@ -347,8 +348,8 @@ TEST(SyllableChoice, BodyWithoutAPageIsRefused) {
     EXPECT_EQ(Score().questionsGiven, 0) << c.what;
     EXPECT_EQ(Score().questionsRight, 0) << c.what;
     EXPECT_EQ(Score().taskNumber, 1) << c.what;
-    EXPECT_FALSE(Kbd().abortFlag) << c.what;
-    EXPECT_FALSE(Kbd().giveUpLock) << c.what;
+    EXPECT_FALSE(Session().abortFlag) << c.what;
+    EXPECT_FALSE(Session().giveUpLock) << c.what;
     EXPECT_TRUE(AtScriptEnd()) << c.what;
     EXPECT_SCREEN(before, exercise_screens::ScreenNow());
   }

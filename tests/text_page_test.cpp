@@ -16,6 +16,7 @@
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;
@@ -106,10 +107,10 @@ TEST(ShowTextPage, KeysThatCloseThePage) {
   for (const Case& c : cases) {
     Recording rec;
     Start(rec, c.keys, {"some text", "#"});
-    Kbd().abortFlag = true;  // cleared by the page before it waits
+    Session().abortFlag = true;  // cleared by the page before it waits
     ShowTextPage();
     EXPECT_EQ(static_cast<int>(rec.waits.size()), c.waits) << c.keys;
-    EXPECT_EQ(Kbd().abortFlag, c.abort) << c.keys;
+    EXPECT_EQ(Session().abortFlag, c.abort) << c.keys;
   }
 }
 
@@ -162,8 +163,8 @@ TEST(ShowTextPage, PagesOutsideTheDataModel) {
       EXPECT_TRUE(refusal_notice::ShowsNotice(w.text, refusal_notice::Kind::Empty)) << e.what;
     EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << e.what;
     EXPECT_EQ(Score().questionsGiven, 0) << e.what;
-    EXPECT_FALSE(Kbd().abortFlag) << e.what;
-    EXPECT_FALSE(Kbd().giveUpLock) << e.what;
+    EXPECT_FALSE(Session().abortFlag) << e.what;
+    EXPECT_FALSE(Session().giveUpLock) << e.what;
     EXPECT_EQ(RestOfScript(), e.rest) << e.what;
     EXPECT_SCREEN(before, exercise_screens::ScreenNow());
   }

@@ -15,6 +15,7 @@
 #include "platform/textmode.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 using namespace platform::literals;
 using platform::CellAttr;
@@ -305,7 +306,7 @@ TEST(HintLine, EightyCellsRepaintTheRowAndLongerTextsStopThere) {
 
 TEST(FeedbackText, PraiseAndScoldCarryThePupilName) {
   FreshMachine();
-  Kbd().pupilName = "Маша"_866;
+  Session().pupilName = "Маша"_866;
   EXPECT_EQ(FeedbackText(true), std::string(" Молодец, Маша! Так деpжать! "_866));
   EXPECT_EQ(FeedbackText(false), std::string(" Ошибка, Маша. Не спешите! "_866));
   // The p of деpжать is the Latin letter, as the program has always shown it.
@@ -314,7 +315,7 @@ TEST(FeedbackText, PraiseAndScoldCarryThePupilName) {
 
 TEST(FeedbackText, SilentWithAWaitingKeyOrAfterGivingUp) {
   FreshMachine();
-  Kbd().abortFlag = true;
+  Session().abortFlag = true;
   EXPECT_EQ(FeedbackText(true), "");
   EXPECT_EQ(FeedbackText(false), "");
   FreshMachine();

@@ -12,6 +12,7 @@
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
 #include "tests/support/exercise_fixture.h"
+#include "session/session.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;
@@ -84,7 +85,7 @@ TEST(TypingLesson, GiveUpInLetterEntryEndsTheLesson) {
   Lesson().classNumber = 7;
   ASSERT_EQ(RunLesson(), -1);
   EXPECT_EQ(fe.burstsLeft(), 0u);
-  EXPECT_TRUE(Kbd().abortFlag);
+  EXPECT_TRUE(Session().abortFlag);
   ASSERT_EQ(Results().rows.size(), 1u);
   EXPECT_EQ(Results().rows[0].substr(45), "\xB3" + Cp(" Отказ ") + "\xB3" + Cp(" Отказ ") + "\xB3" +
                                               Cp(" Отказ ") + "\xB3" + Cp(" Отказ ") + "\xB3 ");

@@ -19,6 +19,7 @@
 #include "scoring/score.h"
 #include "shell/lesson_state.h"
 #include "tests/support/test_support.h"
+#include "session/session.h"
 
 namespace exercise_fixture {
 
@@ -96,8 +97,8 @@ inline RecordingFrontEnd& Start(const std::vector<std::string>& lines, const std
   Script().cursor = 1;
 
   Score().taskNumber = taskNumber;
-  Lesson().taskPrefix = std::to_string(taskNumber) + ". ";
-  Lesson().taskIndent.assign(Lesson().taskPrefix.size(), ' ');
+  Session().taskPrefix = std::to_string(taskNumber) + ". ";
+  Session().taskIndent.assign(Session().taskPrefix.size(), ' ');
   return ref;
 }
 

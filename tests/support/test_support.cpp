@@ -16,21 +16,13 @@
 #include "screen/toolkit.h"
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
+#include "shell/system_reset.h"
 
 namespace testing_support {
 
 void FreshMachine(const std::string& keyScript) {
-  platform::ResetVideo();
-  platform::ResetKeyboard();
-  platform::ResetCrt();
-  platform::SetHeapSize(platform::kDefaultHeapBytes);
+  ResetSystem();
   platform::SeedRandom(1);
-  ResetScreenState();
-  ResetKeyboardState();
-  ResetScriptState();
-  ResetScoreState();
-  ResetLessonState();
-  ResetResultsState();
   // The headless front end reads its script from a file; tests hand it text.
   // Named by process id: ctest runs several test programs at once in this folder.
   std::string path = std::string(TUTOR_TEST_BUILD_DIR) + "/keys-" + std::to_string(::getpid()) + ".txt";

@@ -1,0 +1,8 @@
+#include "session/session.h"
+
+namespace {
+SessionState sessionState;
+}
+
+SessionState& Session() { return sessionState; }
+void ResetSessionState() { sessionState = SessionState{}; }
