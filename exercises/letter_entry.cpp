@@ -7,6 +7,7 @@
 
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/script_source.h"
 #include "exercises/task_rules.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
@@ -47,27 +48,10 @@ struct Page {
 // Reads the text lines of one page; returns with `last` set when the `#` line or
 // the end of the script was met.
 void ReadPage(Page& pg, int statementLines) {
-  const int capacity = task_rules::TwoColumnPageCapacity(statementLines);
-  std::string line;
-  for (;;) {
-    // A script that ends without its `#` line ends the page, and the exercise.
-    if (AtScriptEnd()) {
-      pg.last = true;
-      return;
-    }
-    ReadScriptLine(line);
-    if (!line.empty() && line[0] == '#') {
-      pg.last = true;
-      return;
-    }
-    if (line.size() > kLineLength) line.resize(kLineLength);
-    pg.raw[pg.n++] = line;
-    if (AtScriptEnd()) {
-      pg.last = true;
-      return;
-    }
-    if (pg.n >= capacity) return;
-  }
+  ScriptSource script;
+  task_rules::LetterPage read = task_rules::ReadLetterPage(script, statementLines);
+  for (std::string& line : read.raw) pg.raw[pg.n++] = std::move(line);
+  pg.last = read.last;
 }
 
 void ShuffleLines(Page& pg) {

@@ -10,6 +10,7 @@
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/script_source.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "lessondata/section_loader.h"
@@ -28,61 +29,6 @@ namespace {
 
 ReadingTextState readingState;
 
-constexpr int kMaxTaskLines = task_rules::kMarkTaskLines;
-
-// Removes the first `open` and then the first `close` of `text`; gives their
-// 1-based range (an `open` without its `close` runs to the end of the line).
-bool TakeBracketed(std::string& text, char open, char close, int16_t& first, int16_t& last) {
-  const size_t o = text.find(open);
-  if (o == std::string::npos) return false;
-  text.erase(o, 1);
-  first = static_cast<int16_t>(o + 1);
-  const size_t c = text.find(close);
-  if (c == std::string::npos) {
-    last = static_cast<int16_t>(text.size());
-  } else {
-    last = static_cast<int16_t>(c);
-    text.erase(c, 1);
-  }
-  return true;
-}
-
-std::string Without(std::string text, char a, char b) {
-  std::erase_if(text, [&](char ch) { return ch == a || ch == b; });
-  return text;
-}
-
-void ReadTextLine(ReadingTextState& rt, const std::string& line) {
-  // Lines beyond what the screen holds are passed over with their words.
-  if (rt.lineCount >= kMaxReadingLines) return;
-  const auto lineNo = static_cast<int16_t>(rt.lineCount + 1);
-
-  std::string shown = Without(line, '[', ']');
-  int16_t pFirst = 0, pLast = -1;
-  const bool passage = TakeBracketed(shown, '<', '>', pFirst, pLast);
-  if (shown.size() > static_cast<size_t>(kMaxReadingWidth)) shown.resize(kMaxReadingWidth);
-  const auto cut = static_cast<int16_t>(shown.size());
-
-  std::string copy = Without(line, '<', '>');
-  int16_t first, last;
-  while (TakeBracketed(copy, '[', ']', first, last)) {
-    // Words past the thousandth, and words cut off with their line, are shown
-    // as plain text and cannot be marked.
-    if (rt.wordCount >= kMaxSelectableWords || first > cut) continue;
-    SelectableWord& w = rt.words[rt.wordCount++];
-    w = SelectableWord{};
-    w.line = lineNo;
-    w.first = first;
-    w.last = std::min(last, cut);
-  }
-  if (passage) {
-    rt.passageLine = lineNo;
-    rt.passageFirst = std::min(pFirst, static_cast<int16_t>(cut + 1));
-    rt.passageLast = std::min(pLast, cut);
-  }
-  rt.lines[rt.lineCount++] = shown;
-  rt.width = std::max(rt.width, cut);
-}
 
 std::string_view WordText(const ReadingTextState& rt, const SelectableWord& w) {
   if (w.line < 1 || w.line > rt.lineCount || w.last < w.first) return {};
@@ -137,28 +83,13 @@ void MarkWords(int16_t top) {
   ReadingTextState& rt = Reading();
   for (int i = 0; i < rt.wordCount; ++i) rt.words[i].wanted = 0;
 
-  std::string task[kMaxTaskLines];
-  int n = 0, tw = 0;
-  std::string line;
-  if (!AtScriptEnd()) {
-    do {
-      ReadScriptLine(line);
-      if (FirstChar(line) == '$') break;
-      std::string shown = (n == 0 ? Session().taskPrefix : Session().taskIndent) + line;
-      if (shown.size() > static_cast<size_t>(kMaxReadingWidth)) shown.resize(kMaxReadingWidth);
-      if (n < kMaxTaskLines) task[n] = shown;
-      ++n;
-      tw = std::max(tw, static_cast<int>(shown.size()));
-    } while (!AtScriptEnd());
-  }
-  if (!AtScriptEnd()) {
-    do {
-      ReadScriptLine(line);
-      if (FirstChar(line) == '#') break;
-      for (int i = 0; i < rt.wordCount; ++i)
-        if (WordText(rt, rt.words[i]) == line) rt.words[i].wanted = 1;
-    } while (!AtScriptEnd());
-  }
+  ScriptSource script;
+  const task_rules::MarkTask task = task_rules::ReadMarkTask(script, Session().taskPrefix, Session().taskIndent);
+  for (const std::string& named : task.named)
+    for (int i = 0; i < rt.wordCount; ++i)
+      if (WordText(rt, rt.words[i]) == named) rt.words[i].wanted = 1;
+  const int n = task.allLines;
+  int tw = task.width;
 
   const task_rules::MarkBox box =
       task_rules::LayOutMarkWords(n, tw, top, rt.wordCount, static_cast<int>(Session().pupilName.size()));
@@ -182,7 +113,7 @@ void MarkWords(int16_t top) {
   std::string block;
   for (int i = 0; i < n; ++i) {
     if (i > 0) block += "\r\n";
-    block += task[i];
+    block += task.lines[static_cast<size_t>(i)];
   }
   WriteBlock(B + 1, X2, block, kPanelAttr);
 
@@ -236,7 +167,7 @@ void ReadingText() {
     do {
       ReadScriptLine(line);
       if (FirstChar(line) == '$') break;
-      ReadTextLine(rt, line);
+      task_rules::AddReadingLine(rt, line);
     } while (!AtScriptEnd());
   }
 

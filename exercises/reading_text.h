@@ -11,21 +11,8 @@ constexpr int kMaxReadingLines = task_rules::kReadingLines;
 constexpr int kMaxReadingWidth = task_rules::kReadingWidth;
 constexpr int kMaxSelectableWords = task_rules::kReadingWords;
 
-struct SelectableWord {
-  int16_t line = 0;              // 1-based line of the reading text
-  int16_t first = 0, last = -1;  // 1-based positions in the shown line; empty when last < first
-  uint8_t marked = 0, wanted = 0;
-};
-
-struct ReadingTextState {
-  std::string lines[kMaxReadingLines];
-  int16_t lineCount = 0;
-  int16_t width = 0;
-  int16_t left = 0;  // X: character j of line i is the cell (i + 2, X + j)
-  int16_t passageLine = 0, passageFirst = 0, passageLast = -1;
-  SelectableWord words[kMaxSelectableWords];
-  int16_t wordCount = 0;
-};
+using task_rules::ReadingTextState;
+using task_rules::SelectableWord;
 
 ReadingTextState& Reading();
 void ResetReadingState();

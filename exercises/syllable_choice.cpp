@@ -4,10 +4,12 @@
 // of its own with its own number and closing prompt.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
+#include "exercises/script_source.h"
 #include "exercises/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
@@ -23,10 +25,9 @@ using namespace choosing;
 
 namespace {
 
-constexpr int kMaxStatementLines = task_rules::kSyllableStatementLines;
 constexpr int kMaxPageLines = task_rules::kSyllablePageLines;
 constexpr int kMaxChoices = task_rules::kSyllableChoices;
-constexpr int kMaxBoxWidth = 74;  // the frame then runs from column 0 to column 78
+constexpr int kMaxBoxWidth = task_rules::kSyllableBoxWidth;
 
 struct SyllableLine {
   uint8_t* text = nullptr;  // heap block: length byte, characters without brackets
@@ -143,27 +144,15 @@ void SyllableChoice() {
 
   ScoreState& score = Score();
 
-  std::string statement[kMaxStatementLines];
-  int s = 0, sw = 0;
-  if (!AtScriptEnd()) {
-    std::string line;
-    int read = 0;
-    do {
-      ReadScriptLine(line);
-      if (FirstChar(line) == '$') break;
-      std::string shown = " " + (read == 0 ? Session().taskPrefix : Session().taskIndent) + line;
-      ++read;
-      // Statement lines beyond the fifth are passed over.
-      if (s >= kMaxStatementLines) continue;
-      if (shown.size() > static_cast<size_t>(kMaxBoxWidth)) shown.resize(kMaxBoxWidth);
-      sw = std::max(sw, static_cast<int>(shown.size()));
-      statement[s++] = shown;
-    } while (!AtScriptEnd());
-  }
+  ScriptSource script;
+  const task_rules::SyllableStatement read =
+      task_rules::ReadSyllableStatement(script, Session().taskPrefix, Session().taskIndent);
+  const std::vector<std::string>& statement = read.lines;
+  const int s = static_cast<int>(statement.size()), sw = read.width;
   // With the script at its end there is no line left for a page (not even the
   // `#` line): the body gives nothing to ask and is refused, with no hint row
   // under the notice. Otherwise the first page reads at least one line.
-  if (AtScriptEnd()) {
+  if (task_rules::SyllableRefusal(script) != task_rules::Refusal::None) {
     ShowEmptyTaskNotice();
     return;
   }
@@ -210,7 +199,7 @@ void SyllableChoice() {
     OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1),
             static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 2), 4);
     DrawDivider(R + s, C - 2, C + Wd + 2);
-    for (int j = 0; j < s; ++j) WriteAt(R + j, C + sShift, statement[j], kPanelAttr, innerRight);
+    for (int j = 0; j < s; ++j) WriteAt(R + j, C + sShift, statement[static_cast<size_t>(j)], kPanelAttr, innerRight);
     // Every page shows its own number over the one the statement was built with.
     if (s > 0) WriteAt(R, C + sShift + 1, std::to_string(score.taskNumber), kPanelAttr, innerRight);
     for (int r = R; r < R + s; ++r) PaintAttr(r, C, C + Wd, kPanelAttr);

@@ -1,6 +1,7 @@
 #include "exercises/task_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace task_rules {
@@ -199,6 +200,153 @@ PunctuationLine ConvertPunctuationLine(std::string line) {
   out.need = static_cast<int>(line.size()) + extra;
   out.text = std::move(line);
   return out;
+}
+
+TypingStatement ReadTypingStatement(LineSource& in, const std::string& prefix, const std::string& indent) {
+  TypingStatement st;
+  if (in.AtEnd()) return st;
+  std::string line;
+  for (;;) {
+    in.Read(line);
+    if (FirstChar(line) == '$') break;
+    for (char& ch : line)
+      if (ch == 7 || ch == 8 || ch == 10 || ch == 13) ch = ' ';
+    std::string shown = (st.lines == 0 ? prefix : indent) + line;
+    Cut(shown, kMaxText);
+    st.width = std::max(st.width, static_cast<int>(shown.size()));
+    if (st.lines > 0) st.text += "\n\r";
+    st.text += shown;
+    Cut(st.text, kMaxText);
+    if (st.lines < INT16_MAX) ++st.lines;
+    if (in.AtEnd()) break;
+  }
+  return st;
+}
+
+LetterPage ReadLetterPage(LineSource& in, int statementLines) {
+  LetterPage pg;
+  const int capacity = TwoColumnPageCapacity(statementLines);
+  std::string line;
+  for (;;) {
+    // A script that ends without its `#` line ends the page, and the exercise.
+    if (in.AtEnd()) {
+      pg.last = true;
+      return pg;
+    }
+    in.Read(line);
+    if (FirstChar(line) == '#') {
+      pg.last = true;
+      return pg;
+    }
+    Cut(line, kLetterLineLength);
+    pg.raw.push_back(line);
+    if (in.AtEnd()) {
+      pg.last = true;
+      return pg;
+    }
+    if (static_cast<int>(pg.raw.size()) >= capacity) return pg;
+  }
+}
+
+SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix, const std::string& indent) {
+  SyllableStatement st;
+  if (in.AtEnd()) return st;
+  std::string line;
+  int read = 0;
+  do {
+    in.Read(line);
+    if (FirstChar(line) == '$') break;
+    std::string shown = " " + (read == 0 ? prefix : indent) + line;
+    ++read;
+    // Statement lines beyond the fifth are passed over.
+    if (static_cast<int>(st.lines.size()) >= kSyllableStatementLines) continue;
+    Cut(shown, kSyllableBoxWidth);
+    st.width = std::max(st.width, static_cast<int>(shown.size()));
+    st.lines.push_back(shown);
+  } while (!in.AtEnd());
+  return st;
+}
+
+namespace {
+
+// Removes the first `open` and then the first `close` of `text`; gives their
+// 1-based range (an `open` without its `close` runs to the end of the line).
+bool TakeBracketed(std::string& text, char open, char close, int16_t& first, int16_t& last) {
+  const size_t o = text.find(open);
+  if (o == std::string::npos) return false;
+  text.erase(o, 1);
+  first = static_cast<int16_t>(o + 1);
+  const size_t c = text.find(close);
+  if (c == std::string::npos) {
+    last = static_cast<int16_t>(text.size());
+  } else {
+    last = static_cast<int16_t>(c);
+    text.erase(c, 1);
+  }
+  return true;
+}
+
+std::string Without(std::string text, char a, char b) {
+  std::erase_if(text, [&](char ch) { return ch == a || ch == b; });
+  return text;
+}
+
+}  // namespace
+
+void AddReadingLine(ReadingTextState& rt, const std::string& line) {
+  // Lines beyond what the screen holds are passed over with their words.
+  if (rt.lineCount >= kReadingLines) return;
+  const auto lineNo = static_cast<int16_t>(rt.lineCount + 1);
+
+  std::string shown = Without(line, '[', ']');
+  int16_t pFirst = 0, pLast = -1;
+  const bool passage = TakeBracketed(shown, '<', '>', pFirst, pLast);
+  Cut(shown, kReadingWidth);
+  const auto cut = static_cast<int16_t>(shown.size());
+
+  std::string copy = Without(line, '<', '>');
+  int16_t first, last;
+  while (TakeBracketed(copy, '[', ']', first, last)) {
+    // Words past the thousandth, and words cut off with their line, are shown
+    // as plain text and cannot be marked.
+    if (rt.wordCount >= kReadingWords || first > cut) continue;
+    SelectableWord& w = rt.words[rt.wordCount++];
+    w = SelectableWord{};
+    w.line = lineNo;
+    w.first = first;
+    w.last = std::min(last, cut);
+  }
+  if (passage) {
+    rt.passageLine = lineNo;
+    rt.passageFirst = std::min(pFirst, static_cast<int16_t>(cut + 1));
+    rt.passageLast = std::min(pLast, cut);
+  }
+  rt.lines[rt.lineCount++] = shown;
+  rt.width = std::max(rt.width, cut);
+}
+
+MarkTask ReadMarkTask(LineSource& in, const std::string& prefix, const std::string& indent) {
+  MarkTask t;
+  std::string line;
+  if (!in.AtEnd()) {
+    do {
+      in.Read(line);
+      if (FirstChar(line) == '$') break;
+      std::string shown = (t.allLines == 0 ? prefix : indent) + line;
+      Cut(shown, kReadingWidth);
+      if (t.allLines < kMarkTaskLines) t.lines.push_back(shown);
+      ++t.allLines;
+      t.width = std::max(t.width, static_cast<int>(shown.size()));
+    } while (!in.AtEnd());
+  }
+  if (!in.AtEnd()) {
+    do {
+      in.Read(line);
+      if (FirstChar(line) == '#') break;
+      t.named.push_back(line);
+    } while (!in.AtEnd());
+  }
+  return t;
 }
 
 int TwoColumnPageCapacity(int statementLines) {

@@ -4,6 +4,7 @@
 // tasks out with these, and `lessonc check` asks the same functions whether a
 // lesson body will be shown or refused, so each limit is stated once.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,23 @@ void SanitizeBodyLine(std::string& line);
 bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer);
 bool IsJoinAnswer(const std::string& answer);  // "/", "|" or "~"
 
+// The statement of W, D and d: the lines up to the `$` line (or the end of the
+// script), `prefix` before the first and `indent` before the others.
+struct TypingStatement {
+  std::string text;  // shown lines joined by LF CR, at most 255 characters
+  int lines = 0;     // every statement line, shown or not
+  int width = 0;     // the longest shown line
+};
+TypingStatement ReadTypingStatement(LineSource& in, const std::string& prefix, const std::string& indent);
+
 // ---- W: letters and join places in two columns, in pages
+// One page's raw lines (cut to kLetterLineLength); `last` when the `#` line or
+// the end of the script was met.
+struct LetterPage {
+  std::vector<std::string> raw;
+  bool last = false;
+};
+LetterPage ReadLetterPage(LineSource& in, int statementLines);
 struct LetterLine {
   std::string text;                  // with a mark for every place
   std::vector<std::string> answers;  // as compared: letters, or "/", " ", "-"
@@ -134,13 +151,47 @@ PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int tex
 constexpr int kSyllableStatementLines = 5;
 constexpr int kSyllablePageLines = 25;
 constexpr int kSyllableChoices = 40;
-// Refused as empty when the statement runs to the end of the script.
+constexpr int kSyllableBoxWidth = 74;  // the frame then runs from column 0 to column 78
+struct SyllableStatement {
+  std::vector<std::string> lines;  // " " + prefix/indent + line, cut; past the fifth passed over
+  int width = 0;
+};
+SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix, const std::string& indent);
+// With the script at its end after the statement there is no line left for a
+// page (not even the `#` line): the body is refused as empty.
+inline Refusal SyllableRefusal(const LineSource& afterStatement) {
+  return afterStatement.AtEnd() ? Refusal::Empty : Refusal::None;
+}
 
 // ---- R, S: the reading text and its word-marking tasks
 constexpr int kReadingLines = 21;  // the text's box then reaches row 24
 constexpr int kReadingWidth = 72;
 constexpr int kReadingWords = 1000;
 constexpr int kMarkTaskLines = 25;
+struct SelectableWord {
+  int16_t line = 0;              // 1-based line of the reading text
+  int16_t first = 0, last = -1;  // 1-based positions in the shown line; empty when last < first
+  uint8_t marked = 0, wanted = 0;
+};
+struct ReadingTextState {
+  std::string lines[kReadingLines];
+  int16_t lineCount = 0;
+  int16_t width = 0;
+  int16_t left = 0;  // X: character j of line i is the cell (i + 2, X + j)
+  int16_t passageLine = 0, passageFirst = 0, passageLast = -1;
+  SelectableWord words[kReadingWords];
+  int16_t wordCount = 0;
+};
+// One line of the text: brackets taken out, the passage and the words found.
+void AddReadingLine(ReadingTextState& rt, const std::string& line);
+// A word-marking task (S): its statement lines and the words it names.
+struct MarkTask {
+  std::vector<std::string> lines;  // prefix/indent + line, cut to kReadingWidth; at most kMarkTaskLines
+  int allLines = 0;
+  int width = 0;
+  std::vector<std::string> named;  // the lines after `$`: the words to mark
+};
+MarkTask ReadMarkTask(LineSource& in, const std::string& prefix, const std::string& indent);
 struct MarkBox {
   Refusal refusal = Refusal::None;
   int X2 = 0, B = 0, tw = 0;

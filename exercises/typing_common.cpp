@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exercises/script_source.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
@@ -17,8 +18,6 @@ using namespace platform::literals;
 namespace typing {
 
 namespace {
-
-constexpr size_t kMaxStatement = 255;
 
 void PutChar(int row, int col, char ch) {
   if (row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols)
@@ -41,31 +40,18 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-void SanitizeStatementLine(std::string& line) {
-  for (char& ch : line)
-    if (ch == 7 || ch == 8 || ch == 10 || ch == 13) ch = ' ';
-}
 
 }  // namespace
 
 void ReadStatement(Statement& st) {
   st = Statement{};
   platform::TextAttr(kAttrBox);
-  if (AtScriptEnd()) return;
-  std::string line;
-  for (;;) {
-    ReadScriptLine(line);
-    if (!line.empty() && line[0] == '$') break;
-    SanitizeStatementLine(line);
-    std::string shown = (st.lines == 0 ? Session().taskPrefix : Session().taskIndent) + line;
-    if (shown.size() > kMaxStatement) shown.resize(kMaxStatement);
-    st.width = std::max<int16_t>(st.width, static_cast<int16_t>(shown.size()));
-    if (st.lines > 0) st.text += "\n\r";
-    st.text += shown;
-    if (st.text.size() > kMaxStatement) st.text.resize(kMaxStatement);
-    if (st.lines < INT16_MAX) ++st.lines;
-    if (AtScriptEnd()) break;
-  }
+  ScriptSource script;
+  const task_rules::TypingStatement read =
+      task_rules::ReadTypingStatement(script, Session().taskPrefix, Session().taskIndent);
+  st.text = read.text;
+  st.lines = static_cast<int16_t>(read.lines);
+  st.width = static_cast<int16_t>(read.width);
 }
 
 LineBlock NewLineBlock(uint8_t size, std::string_view text) {
