@@ -9,6 +9,7 @@
 #include "platform/cp866.h"
 #include "platform/frontends/terminal/painter.h"
 #include "platform/textmode.h"
+#include "screen/font_stand_ins.h"
 
 using namespace platform;
 using namespace platform::terminal;
@@ -26,8 +27,8 @@ void TutorScreen() {
     secondFont[c * kGlyphBytes + 5] = 0x7E;
     secondFont[c * kGlyphBytes + 12] = 0xFF;
   }
-  LoadUserFont(0, mainFont, 0, 256);
-  LoadUserFont(2, secondFont, 0, 256);
+  LoadUserFont(0, mainFont, 0, 256, &MainFontStandIns());
+  LoadUserFont(2, secondFont, 0, 256, &SecondFontStandIns());
   SetBlockSpecifier(0x08);
   const uint8_t pal[16] = {0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B,
                            0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B};

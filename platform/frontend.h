@@ -33,12 +33,11 @@ FrontEnd& ActiveFrontEnd();
 void SetActiveFrontEnd(std::unique_ptr<FrontEnd> fe);
 
 struct FrontEndOptions {
-  std::string programName;
+  std::string programName;   // what the program calls itself; the window's title
   std::string keyScript;     // --headless KEYFILE
   std::string snapshotDir;   // --snapshots DIR
   bool haveSeed = false;
   uint64_t seed = 0;
-  bool setupProgram = false; // keyletters / keysigns (standard palette, own font)
 };
 
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const FrontEndOptions& opt, std::string& error);

@@ -26,56 +26,6 @@ char32_t OrdinaryGlyph(uint8_t ch) {
   return kCp866ToUnicode[ch];
 }
 
-// The tutor's own pictures where its fonts replace the ordinary characters. The
-// panel frame has thin horizontal and thick vertical lines, so the mixed box
-// characters show it best; the dividers join it the same way.
-char32_t TutorGlyph(uint8_t ch) {
-  switch (ch) {
-    case 1: return 0x250E;   // ┎ panel frame corners
-    case 2: return 0x2512;   // ┒
-    case 3: return 0x2516;   // ┖
-    case 4: return 0x251A;   // ┚
-    case 5: return 0x2503;   // ┃ sides
-    case 6: return 0x2503;
-    case 7: return 0x2500;   // ─ top and bottom edges
-    case 8: return 0x2500;
-    case 10: return 0x2520;  // ┠ divider joints and line
-    case 11: return 0x2500;
-    case 12: return 0x2528;  // ┨
-    case 14: return 0x2025;  // ‥ gap mark: three low dots over two cells
-    case 15: return 0x2024;  // ․
-    case 16: return 0x0294;  // ʔ the sign place being asked (not a real "?")
-    case 17: return 0x2580;  // ▀ bar shadow on a divider
-    case 18: return 0x2580;  // ▀ bar shadow on a bottom edge
-    case 20: return 0x221A;  // √ tick over a zigzag
-    case 21: return 0x2013;  // – short dash
-    case 22: return U'?';    // arc over a question mark, after glyph 30
-    case 23: return 0x0294;  // ʔ join mark
-    case 24: return 0x2191;  // arrows
-    case 25: return 0x2193;
-    case 26: return 0x2192;
-    case 27: return 0x2190;
-    case 30: return 0x2502;  // │ column separator starting the arc
-    default: break;
-  }
-  // The two-cell big glyphs: the left cell carries the character, the right one
-  // is blank, so "7 класс" reads as a letter-spaced word.
-  if (ch >= 180 && ch <= 189) return (ch - 180) % 2 == 0 ? U'5' + (ch - 180) / 2 : U' ';
-  if (ch >= 190 && ch <= 197) {
-    static constexpr char32_t kWord[4] = {0x043A, 0x043B, 0x0430, 0x0441};  // к л а с
-    return (ch - 190) % 2 == 0 ? kWord[(ch - 190) / 2] : U' ';
-  }
-  if (ch >= 198 && ch <= 207) return (ch - 198) % 2 == 0 ? U'1' + (ch - 198) / 2 : U' ';
-  if (ch >= 247) return U' ';  // blank codes, 254 among them
-  return OrdinaryGlyph(ch);
-}
-
-// The second font repeats blanks, digits, punctuation and Cyrillic letters with
-// a line under them; its other codes are pieces of the title picture.
-bool SecondFontText(uint8_t ch) {
-  return (ch >= 0x20 && ch <= 0x40) || (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xF1);
-}
-
 const uint8_t* GlyphBits(int block, uint8_t ch) {
   return Video().fonts[block] + ch * kGlyphBytes;
 }
@@ -84,19 +34,6 @@ bool HasUnderline(const uint8_t* g) {
   for (int y = 11; y < kGlyphBytes; ++y)
     if (std::popcount(g[y]) >= 6) return true;
   return false;
-}
-
-// A font whose digits and Cyrillic letters are nearly all underlined is the
-// second font: this is how the title screen (second font in block 0) is told
-// apart from the setup programs (one ordinary font in block 0).
-bool LooksUnderlined(int block) {
-  int total = 0, lined = 0;
-  auto count = [&](int from, int to) {
-    for (int c = from; c <= to; ++c, ++total) lined += HasUnderline(GlyphBits(block, c));
-  };
-  count(0x30, 0x39);
-  count(0x80, 0x9F);
-  return lined * 5 >= total * 4;
 }
 
 // --- Picture pieces -------------------------------------------------------
@@ -171,47 +108,47 @@ const std::vector<Candidate>& Candidates() {
 
 bool sextantsOn = true;
 
-// Per font block: the stand-ins of the second font's codes, worked out again
-// whenever a font or the picture mode changes.
-struct SecondFontCache {
+std::vector<const FontStandIns*>& Announced() {
+  static std::vector<const FontStandIns*> all;
+  return all;
+}
+
+// Per font block: the stand-in of every code as the block's font and the table
+// its program gave show it, worked out again whenever a font or the picture
+// mode changes.
+struct BlockCache {
   uint32_t generation = 0;
   bool sextants = true;
   bool valid = false;
-  bool underlinedFont[kFontBlocks] = {};
   char32_t glyph[kFontBlocks][256] = {};
   bool underline[kFontBlocks][256] = {};
 };
 
-SecondFontCache& Cache() {
-  static SecondFontCache cache;
+BlockCache& Cache() {
+  static BlockCache cache;
   const VideoState& v = Video();
   if (!cache.valid || cache.generation != v.fontGeneration || cache.sextants != sextantsOn) {
     cache.valid = true;
     cache.generation = v.fontGeneration;
     cache.sextants = sextantsOn;
     for (int b = 0; b < kFontBlocks; ++b) {
-      cache.underlinedFont[b] = v.fontLoaded[b] && LooksUnderlined(b);
+      const FontStandIns* table = v.fontLoaded[b] ? v.standIns[b] : nullptr;
       for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<uint8_t>(c);
-        if (!v.fontLoaded[b]) {
-          cache.glyph[b][c] = OrdinaryGlyph(ch);
+        if (!table) {
+          cache.glyph[b][c] = AdapterGlyph(ch);
           cache.underline[b][c] = false;
-        } else if (SecondFontText(ch)) {
-          cache.glyph[b][c] = OrdinaryGlyph(ch);
-          cache.underline[b][c] = HasUnderline(GlyphBits(b, ch));
-        } else {
+        } else if (table->glyph[c] == kFromPicture) {
           cache.glyph[b][c] = ShapeGlyph(GlyphBits(b, ch), sextantsOn);
           cache.underline[b][c] = false;
+        } else {
+          cache.glyph[b][c] = table->glyph[c];
+          cache.underline[b][c] = table->lined && HasUnderline(GlyphBits(b, ch));
         }
       }
     }
   }
   return cache;
-}
-
-int SecondFontBlock(GlyphSet set) {
-  const uint8_t blocks = Video().blockSpec;
-  return set == GlyphSet::Title ? blocks & 3 : (blocks >> 2) & 3;
 }
 }  // namespace
 
@@ -239,32 +176,26 @@ char32_t ShapeGlyph(const uint8_t* bitmap, bool sextants) {
 void UseSextants(bool on) { sextantsOn = on; }
 bool UsingSextants() { return sextantsOn; }
 
-char32_t GlyphFor(uint8_t ch, GlyphSet set, bool secondFont) {
-  if (set == GlyphSet::Adapter) return OrdinaryGlyph(ch);
-  if (set == GlyphSet::Title || (set == GlyphSet::Tutor && secondFont))
-    return Cache().glyph[SecondFontBlock(set)][ch];
-  if (set == GlyphSet::Setup && ch >= 0xB4 && ch <= 0xCF) return kCp866ToUnicode[ch];
-  return TutorGlyph(ch);
+char32_t AdapterGlyph(uint8_t ch) {
+  return OrdinaryGlyph(ch);
 }
 
-bool GlyphUnderlined(uint8_t ch, GlyphSet set, bool secondFont) {
-  if (set == GlyphSet::Title || (set == GlyphSet::Tutor && secondFont))
-    return Cache().underline[SecondFontBlock(set)][ch];
-  return false;
+int CellFontBlock(uint8_t attr) {
+  const uint8_t blocks = Video().blockSpec;
+  return (attr & 0x08) != 0 ? (blocks >> 2) & 3 : blocks & 3;
 }
 
-bool CellInSecondFont(uint8_t attr, GlyphSet set) {
-  if (set == GlyphSet::Title) return true;
-  return set == GlyphSet::Tutor && (attr & 0x08) != 0;
+char32_t GlyphFor(uint8_t ch, uint8_t attr) {
+  return Cache().glyph[CellFontBlock(attr)][ch];
 }
 
-GlyphSet CurrentGlyphSet() {
-  const VideoState& v = Video();
-  const int plain = v.blockSpec & 3, bit3 = (v.blockSpec >> 2) & 3;
-  if (!v.fontLoaded[plain]) return GlyphSet::Adapter;
-  if (plain != bit3 && v.fontLoaded[bit3]) return GlyphSet::Tutor;
-  if (Cache().underlinedFont[plain]) return GlyphSet::Title;
-  return GlyphSet::Setup;
+bool GlyphUnderlined(uint8_t ch, uint8_t attr) {
+  return Cache().underline[CellFontBlock(attr)][ch];
+}
+
+void AnnounceStandIns(const FontStandIns& table) {
+  auto& all = Announced();
+  if (std::find(all.begin(), all.end(), &table) == all.end()) all.push_back(&table);
 }
 
 std::vector<char32_t> StandInGlyphs() {
@@ -276,8 +207,10 @@ std::vector<char32_t> StandInGlyphs() {
   for (int c = 0; c < 256; ++c) {
     const auto ch = static_cast<uint8_t>(c);
     add(OrdinaryGlyph(ch));
-    add(TutorGlyph(ch));
   }
+  for (const FontStandIns* table : Announced())
+    for (char32_t u : table->glyph)
+      if (u != kFromPicture) add(u);
   for (const Candidate& c : Candidates()) add(c.ch);
   return out;
 }

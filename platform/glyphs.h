@@ -6,21 +6,34 @@
 #include <string>
 #include <vector>
 
+#include "platform/textmode.h"
+
 namespace platform {
 
-// Tutor: main font (block 0) and second font (bit 3). Setup: the setup
-// programs' font. Adapter: the adapter's own font. Title: tutor's title screen,
-// where the second font sits in block 0 and draws every cell.
-enum class GlyphSet { Tutor, Setup, Adapter, Title };
+// What a program says about the codes of a font it loads, for showing the screen
+// as text: the character that stands in for each code, or kFromPicture where
+// the glyph is a piece of a picture (the block character nearest to its bitmap
+// stands in then); `lined` when the font draws a line under its text, which the
+// cells of its non-picture codes then show where the glyph has one.
+inline constexpr char32_t kFromPicture = 0;
+struct FontStandIns {
+  char32_t glyph[256] = {};
+  bool lined = false;
+};
 
-// The stand-in for code `ch`; `secondFont` for cells drawn through the second font.
-char32_t GlyphFor(uint8_t ch, GlyphSet set, bool secondFont);
-// Whether that cell shows a line under its character (the second font's text).
-bool GlyphUnderlined(uint8_t ch, GlyphSet set, bool secondFont);
-// Which glyph set the screen uses now (from the fonts loaded into the machine).
-GlyphSet CurrentGlyphSet();
-// Is a cell with this attribute drawn through the second font in this set?
-bool CellInSecondFont(uint8_t attr, GlyphSet set);
+// The stand-in of code `ch` in a cell with attribute `attr`: from the table of
+// the font that the cell's block holds, the adapter's own where no font was loaded.
+char32_t GlyphFor(uint8_t ch, uint8_t attr);
+// Whether that cell shows a line under its character.
+bool GlyphUnderlined(uint8_t ch, uint8_t attr);
+// The font block a cell with this attribute is drawn from (attribute bit 3 and
+// the block specifier).
+int CellFontBlock(uint8_t attr);
+// The adapter's own picture of code `ch` as a printable character.
+char32_t AdapterGlyph(uint8_t ch);
+// A table a program will load, made known before its front end starts so that a
+// display can check its characters (StandInGlyphs); LoadUserFont announces too.
+void AnnounceStandIns(const FontStandIns& table);
 
 // The block, quadrant, sextant, eighth or shade character whose picture is
 // nearest to an 8x14 glyph bitmap (byte k = scan line k, bit 7 leftmost).
@@ -29,8 +42,9 @@ char32_t ShapeGlyph(const uint8_t* bitmap, bool sextants);
 void UseSextants(bool on);
 bool UsingSextants();
 
-// Every character other than printable ASCII that the table can give, so that a
-// display can check that each is one column wide.
+// Every character other than printable ASCII that the adapter, the picture pieces
+// and the announced tables can give, so that a display can check that each is
+// one column wide.
 std::vector<char32_t> StandInGlyphs();
 // A plainer character for `u` (light lines for heavy ones, ASCII at the end);
 // `u` itself when there is nothing plainer.

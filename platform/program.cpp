@@ -30,7 +30,7 @@ bool headless = false;
 std::string programName = "tutor";
 
 void Usage(FILE* out, const ProgramInfo& info) {
-  const bool tutor = std::strcmp(info.name, "tutor") == 0;
+  const bool course = info.readsCourse;
   if (RussianLocale()) {
     std::fprintf(out,
                  "Запуск: %s [--window | --terminal | --headless ФАЙЛ [--snapshots ПАПКА]] "
@@ -41,9 +41,9 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --headless ФАЙЛ     без экрана: нажимать клавиши из ФАЙЛА\n"
                  "  --snapshots ПАПКА   с --headless: записывать экраны в ПАПКУ\n"
                  "  --seed N            перемешивать с числом N, а не по часам\n",
-                 info.name, tutor ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА]" : "[--keys ФАЙЛ]",
+                 info.name, course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА]" : "[--keys ФАЙЛ]",
                  info.summaryRu);
-    if (tutor)
+    if (course)
       std::fputs("  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
                  "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n"
                  "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n",
@@ -62,9 +62,9 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --headless KEYFILE  no screen: type the keys of KEYFILE\n"
                "  --snapshots DIR     with --headless: write the screens into DIR\n"
                "  --seed N            seed the shuffles with N instead of the time of day\n",
-               info.name, tutor ? "[--data DIR] [--keys FILE] [--results DIR]" : "[--keys FILE]",
+               info.name, course ? "[--data DIR] [--keys FILE] [--results DIR]" : "[--keys FILE]",
                info.summary);
-  if (tutor)
+  if (course)
     std::fputs("  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
                "  --keys FILE         read the key table from FILE\n"
                "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n",
@@ -136,8 +136,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   FrontEndOptions opt;
   opt.programName = info.name;
   programName = info.name;
-  const bool isTutor = std::strcmp(info.name, "tutor") == 0;
-  opt.setupProgram = std::strcmp(info.name, "tutor") != 0;
+  const bool readsCourse = info.readsCourse;
   enum class Kind { Default, Window, Terminal, Headless } kind = Kind::Default;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -169,9 +168,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       }
       opt.haveSeed = true;
       opt.seed = s;
-    } else if (a == "--data" && isTutor) {
+    } else if (a == "--data" && readsCourse) {
       SetDataOption(needValue("--data"));
-    } else if (a == "--results" && isTutor) {
+    } else if (a == "--results" && readsCourse) {
       SetResultsOption(needValue("--results"));
     } else if (a == "--keys") {
       SetKeysOption(needValue("--keys"));
@@ -224,6 +223,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   headless = kind == Kind::Headless;
 
   SetProgramPath(argc > 0 ? argv[0] : info.name);
+  if (info.announceFonts) info.announceFonts();
   if (info.reset) info.reset();
   else ResetMachine();
   if (opt.haveSeed) SeedRandom(opt.seed);

@@ -33,6 +33,12 @@ struct ProgramInfo {
   void (*beforeFrontEnd)() = nullptr;
   // Brings the program's state to its start; ResetMachine when none is given.
   void (*reset)() = nullptr;
+  // Makes the stand-in tables of the program's fonts known before the front end
+  // starts (platform::AnnounceStandIns), so that a display can check them.
+  void (*announceFonts)() = nullptr;
+  // The program reads a course: it takes --data and --results, and --keys names
+  // the key table it reads (the others edit theirs).
+  bool readsCourse = false;
 };
 
 // The virtual PC as at power-on: video, keyboard, text output and the heap.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/glyphs.h"
+
 namespace platform {
 
 const uint8_t kStandardPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
@@ -33,6 +35,7 @@ void SetVideoMode(uint8_t mode) {
   video.cursorStart = 6;
   video.cursorEnd = 7;
   for (bool& loaded : video.fontLoaded) loaded = false;
+  for (const FontStandIns*& table : video.standIns) table = nullptr;
   std::memset(video.fonts, 0, sizeof video.fonts);
   video.blockSpec = 0;
   std::memcpy(video.palette, kStandardPalette, sizeof video.palette);
@@ -60,12 +63,14 @@ void GetCursorPos(int& row, int& col) {
 
 bool CursorShown() { return (video.cursorStart & 0x20) == 0; }
 
-void LoadUserFont(int block, const uint8_t* glyphs, int first, int count) {
+void LoadUserFont(int block, const uint8_t* glyphs, int first, int count, const FontStandIns* standIns) {
   if (block < 0 || block >= kFontBlocks || first < 0 || count <= 0) return;
   if (first + count > 256) count = 256 - first;
   std::memcpy(video.fonts[block] + first * kGlyphBytes, glyphs,
               static_cast<size_t>(count) * kGlyphBytes);
   video.fontLoaded[block] = true;
+  video.standIns[block] = standIns;
+  if (standIns) AnnounceStandIns(*standIns);
   ++video.fontGeneration;
 }
 

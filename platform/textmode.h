@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct FontStandIns;  // platform/glyphs.h
+
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kTextBytes = kRows * kCols * 2;  // 4000
@@ -26,6 +28,7 @@ struct VideoState {
   uint8_t cursorStart = 6, cursorEnd = 7;  // cursor type; start bit 5 hides it
   uint8_t fonts[kFontBlocks][kFontBytes];
   bool fontLoaded[kFontBlocks] = {};  // false: the block shows the adapter's own font
+  const FontStandIns* standIns[kFontBlocks] = {};  // how each loaded font shows as text
   uint32_t fontGeneration = 0;        // changes whenever a font or the palette changes
 };
 
@@ -48,7 +51,10 @@ void SetCursorType(uint8_t start, uint8_t end);
 void SetCursorPos(int row, int col);
 void GetCursorPos(int& row, int& col);
 bool CursorShown();               // cursor type start bit 5 clear
-void LoadUserFont(int block, const uint8_t* glyphs, int first, int count);
+// Loads glyphs into a font block; `standIns` tells what its codes look like as text
+// (none: the adapter's characters).
+void LoadUserFont(int block, const uint8_t* glyphs, int first, int count,
+                  const FontStandIns* standIns = nullptr);
 void SetBlockSpecifier(uint8_t specifier);
 void SetPaletteRegister(int reg, uint8_t value);
 void SetBorder(uint8_t value);

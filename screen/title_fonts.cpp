@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/textmode.h"
+#include "screen/font_stand_ins.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -28,7 +29,7 @@ void Select350LineMode3() {
 void ShowTitleAndFonts() {
   Select350LineMode3();
   CursorOff();
-  platform::LoadUserFont(0, kSecondFont, 0, 256);
+  platform::LoadUserFont(0, kSecondFont, 0, 256, &SecondFontStandIns());
   CursorOff();
   std::memcpy(platform::TextMemory(), kTitleScreen, sizeof kTitleScreen);
   platform::SetBlink(false);  // the picture uses all sixteen background colours
@@ -42,8 +43,8 @@ void ShowTitleAndFonts() {
   platform::SetBlink(true);
   platform::BiosFlush();  // the key that ended the title must reach nothing
 
-  platform::LoadUserFont(0, kMainFont, 0, 256);
-  platform::LoadUserFont(2, kSecondFont, 0, 256);
+  platform::LoadUserFont(0, kMainFont, 0, 256, &MainFontStandIns());
+  platform::LoadUserFont(2, kSecondFont, 0, 256, &SecondFontStandIns());
   platform::SetBlockSpecifier(kTwoFontBlocks);
   for (int reg = 0; reg < 16; ++reg) platform::SetPaletteRegister(reg, kTutorPalette[reg]);
   platform::SetBorder(kTutorBorder);
@@ -52,6 +53,6 @@ void ShowTitleAndFonts() {
 
 void SetupScreenMode() {
   Select350LineMode3();
-  platform::LoadUserFont(0, kSetupFont, 0, 256);
+  platform::LoadUserFont(0, kSetupFont, 0, 256, &SetupFontStandIns());
   platform::SetBlink(true);
 }

@@ -1,6 +1,7 @@
 // `keyletters`: writes the letter planes of russ_key.tab in the current directory
 // (or of the table named by --keys).
 #include "platform/program.h"
+#include "screen/font_stand_ins.h"
 #include "setup/key_setup.h"
 
 namespace {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   return platform::RunProgram(
       argc, argv,
       {"keyletters", "Letter key setup: tells the tutor which key stands for which Cyrillic letter",
-       "Настройка букв: какая клавиша даёт какую русскую букву в тренажёре"},
+       "Настройка букв: какая клавиша даёт какую русскую букву в тренажёре", nullptr,
+       platform::ResetMachine, AnnounceFontStandIns},
       Body);
 }

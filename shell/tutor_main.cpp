@@ -6,6 +6,7 @@
 #include "platform/config.h"
 #include "platform/places.h"
 #include "platform/program.h"
+#include "screen/font_stand_ins.h"
 #include "shell/lesson_state.h"
 #include "shell/system_reset.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   static const platform::ProgramInfo info{
       "tutor", "Classroom tutor and tester for Russian spelling and punctuation, classes 5 to 9.",
       "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.", OpenJournal,
-      ResetSystem};
+      ResetSystem, AnnounceFontStandIns, true};
   const int code = platform::RunProgram(argc, argv, info, Body);
   journal::CloseResultsJournal();
   return code;

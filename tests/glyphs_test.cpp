@@ -1,13 +1,16 @@
-// The glyph table: every code one printable character one column wide, the
-// program's own pictures recognisable, the title picture by shape.
+// The stand-ins: every code one printable character one column wide, each
+// font shown by the table its program loaded it with, the title picture by shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "platform/glyphs.h"
 #include "platform/textmode.h"
+#include "screen/font_stand_ins.h"
 
 using namespace platform;
 
@@ -15,17 +18,23 @@ TEST(Glyphs, EveryCodeIsOnePrintableColumn) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   uint8_t font[kFontBytes] = {};
   for (int c = 0; c < 256; ++c) font[c * kGlyphBytes + (c % 14)] = static_cast<uint8_t>(c * 37);
-  ResetVideo();
-  LoadUserFont(2, font, 0, 256);
-  SetBlockSpecifier(0x08);
-  LoadUserFont(0, font, 0, 256);
-  for (GlyphSet set : {GlyphSet::Tutor, GlyphSet::Setup, GlyphSet::Adapter, GlyphSet::Title})
-    for (int second = 0; second < 2; ++second)
+  const FontStandIns* tables[] = {nullptr, &MainFontStandIns(), &SecondFontStandIns(), &SetupFontStandIns()};
+  for (const FontStandIns* table : tables) {
+    ResetVideo();
+    LoadUserFont(2, font, 0, 256, &SecondFontStandIns());
+    SetBlockSpecifier(0x08);
+    LoadUserFont(0, font, 0, 256, table);
+    for (uint8_t attr : {0x07, 0x0F})
       for (int c = 0; c < 256; ++c) {
-        char32_t g = GlyphFor(static_cast<uint8_t>(c), set, second);
-        EXPECT_EQ(::wcwidth(static_cast<wchar_t>(g)), 1) << "code " << c << " set " << int(set);
+        char32_t g = GlyphFor(static_cast<uint8_t>(c), attr);
+        EXPECT_EQ(::wcwidth(static_cast<wchar_t>(g)), 1) << "code " << c << " attribute " << int{attr};
       }
-  for (char32_t g : StandInGlyphs()) {
+  }
+  AnnounceFontStandIns();
+  const std::vector<char32_t> known = StandInGlyphs();
+  for (char32_t g : {U'┎', U'ʔ', U'√', U'‥'})
+    EXPECT_NE(std::find(known.begin(), known.end(), g), known.end()) << "an announced table's " << std::hex << uint32_t{g};
+  for (char32_t g : known) {
     EXPECT_EQ(::wcwidth(static_cast<wchar_t>(g)), 1) << std::hex << uint32_t{g};
     // Each falls back to plain ASCII in a few steps.
     char32_t r = g;
@@ -35,7 +44,7 @@ TEST(Glyphs, EveryCodeIsOnePrintableColumn) {
 }
 
 TEST(Glyphs, TheProgramsOwnPictures) {
-  ResetVideo();
+  uint8_t font[kFontBytes] = {};
   struct Case {
     uint8_t code;
     char32_t tutor, setup;
@@ -50,12 +59,16 @@ TEST(Glyphs, TheProgramsOwnPictures) {
       {198, U'1', U'╞'}, {206, U'5', U'╬'}, {219, U'█', U'█'}, {220, U'▄', U'▄'},
       {254, U' ', U' '}, {0x80, U'А', U'А'}, {0xF1, U'ё', U'ё'},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GlyphFor(c.code, GlyphSet::Tutor, false), c.tutor) << int{c.code};
-    EXPECT_EQ(GlyphFor(c.code, GlyphSet::Setup, false), c.setup) << int{c.code};
-  }
-  EXPECT_EQ(GlyphFor(1, GlyphSet::Adapter, false), U'☺');
-  EXPECT_EQ(GlyphFor(0x1B, GlyphSet::Adapter, false), U'←');
+  ResetVideo();
+  LoadUserFont(0, font, 0, 256, &MainFontStandIns());
+  for (const Case& c : cases) EXPECT_EQ(GlyphFor(c.code, 0x07), c.tutor) << int{c.code};
+  LoadUserFont(0, font, 0, 256, &SetupFontStandIns());
+  for (const Case& c : cases) EXPECT_EQ(GlyphFor(c.code, 0x07), c.setup) << int{c.code};
+  ResetVideo();
+  EXPECT_EQ(GlyphFor(1, 0x07), U'☺') << "the adapter's own font";
+  EXPECT_EQ(GlyphFor(0x1B, 0x07), U'←');
+  LoadUserFont(0, font, 0, 256);
+  EXPECT_EQ(GlyphFor(1, 0x07), U'☺') << "a font loaded without stand-ins shows the adapter's characters";
 }
 
 TEST(Glyphs, PicturesByTheirShape) {
@@ -79,32 +92,30 @@ TEST(Glyphs, PicturesByTheirShape) {
   }
 }
 
-TEST(Glyphs, TheFontsLoadedTellTheGlyphSet) {
+TEST(Glyphs, EachCellShowsTheTableOfItsFontBlock) {
   uint8_t plain[kFontBytes] = {}, underlined[kFontBytes] = {};
   for (int c = 0; c < 256; ++c) {
     plain[c * kGlyphBytes + 5] = 0x7E;
     underlined[c * kGlyphBytes + 5] = 0x7E;
     underlined[c * kGlyphBytes + 12] = 0xFF;
   }
-  underlined['a' * kGlyphBytes + 0] = 0xFF;  // a picture piece: upper part filled
-  for (int y = 0; y < 7; ++y) underlined['a' * kGlyphBytes + y] = 0xFF;
+  for (int y = 0; y < 7; ++y) underlined['a' * kGlyphBytes + y] = 0xFF;  // a picture piece: upper part filled
   underlined['a' * kGlyphBytes + 12] = 0;
   ResetVideo();
-  EXPECT_EQ(CurrentGlyphSet(), GlyphSet::Adapter);
-  LoadUserFont(0, plain, 0, 256);
-  EXPECT_EQ(CurrentGlyphSet(), GlyphSet::Setup) << "the setup programs";
-  LoadUserFont(0, underlined, 0, 256);
-  EXPECT_EQ(CurrentGlyphSet(), GlyphSet::Title) << "tutor's title: the second font in block 0";
-  EXPECT_EQ(GlyphFor('a', GlyphSet::Title, false), U'▀');
-  EXPECT_TRUE(GlyphUnderlined(0x80, GlyphSet::Title, false));
-  LoadUserFont(0, plain, 0, 256);
-  LoadUserFont(2, underlined, 0, 256);
+  EXPECT_EQ(GlyphFor('a', 0x07), U'a');
+  LoadUserFont(0, underlined, 0, 256, &SecondFontStandIns());  // the title: the second font alone
+  EXPECT_EQ(GlyphFor('a', 0x07), U'▀');
+  EXPECT_EQ(GlyphFor('a', 0x0F), U'▀') << "both attribute halves use block 0";
+  EXPECT_TRUE(GlyphUnderlined(0x80, 0x07));
+  LoadUserFont(0, plain, 0, 256, &MainFontStandIns());
+  LoadUserFont(2, underlined, 0, 256, &SecondFontStandIns());
   SetBlockSpecifier(0x08);
-  EXPECT_EQ(CurrentGlyphSet(), GlyphSet::Tutor);
-  EXPECT_TRUE(CellInSecondFont(0x2B, GlyphSet::Tutor));
-  EXPECT_FALSE(CellInSecondFont(0x23, GlyphSet::Tutor));
-  EXPECT_EQ(GlyphFor('a', GlyphSet::Tutor, true), U'▀');
-  EXPECT_EQ(GlyphFor('a', GlyphSet::Tutor, false), U'a');
-  EXPECT_TRUE(GlyphUnderlined('5', GlyphSet::Tutor, true));
-  EXPECT_FALSE(GlyphUnderlined('5', GlyphSet::Tutor, false));
+  EXPECT_EQ(CellFontBlock(0x2B), 2);
+  EXPECT_EQ(CellFontBlock(0x23), 0);
+  EXPECT_EQ(GlyphFor('a', 0x2B), U'▀');
+  EXPECT_EQ(GlyphFor('a', 0x23), U'a');
+  EXPECT_TRUE(GlyphUnderlined('5', 0x2B));
+  EXPECT_FALSE(GlyphUnderlined('5', 0x23));
+  SetVideoMode(3);
+  EXPECT_EQ(GlyphFor(1, 0x07), U'☺') << "a mode set brings the adapter's font back";
 }

@@ -8,6 +8,7 @@
 #include "platform/frontends/terminal/painter.h"
 #include "platform/glyphs.h"
 #include "platform/textmode.h"
+#include "screen/font_stand_ins.h"
 
 using namespace platform;
 using namespace platform::terminal;
@@ -32,14 +33,14 @@ void Prepare(Machine m) {
   MakeFonts();
   switch (m) {
     case Machine::Adapter: break;
-    case Machine::Setup: LoadUserFont(0, plainFont, 0, 256); break;
+    case Machine::Setup: LoadUserFont(0, plainFont, 0, 256, &SetupFontStandIns()); break;
     case Machine::Tutor:
-      LoadUserFont(0, plainFont, 0, 256);
-      LoadUserFont(2, underlinedFont, 0, 256);
+      LoadUserFont(0, plainFont, 0, 256, &MainFontStandIns());
+      LoadUserFont(2, underlinedFont, 0, 256, &SecondFontStandIns());
       SetBlockSpecifier(0x08);
       break;
     case Machine::Title:
-      LoadUserFont(0, underlinedFont, 0, 256);
+      LoadUserFont(0, underlinedFont, 0, 256, &SecondFontStandIns());
       SetBlink(false);
       break;
   }
@@ -187,23 +188,21 @@ TEST(TerminalPainter, AttributeBitsFontsAndBlink) {
   const uint8_t tutorPalette[16] = {0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B,
                                     0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B};
   for (int i = 0; i < 16; ++i) SetPaletteRegister(i, tutorPalette[i]);
-  const GlyphSet set = CurrentGlyphSet();
-  ASSERT_EQ(set, GlyphSet::Tutor);
   PutCell(0, 0, 0x80, 0x2B);  // bit 3: the second font, underlined, colour 3 as 11
-  ShownCell c = CellAsShown(0, 0, set);
+  ShownCell c = CellAsShown(0, 0);
   EXPECT_TRUE(c.underline);
   EXPECT_EQ(c.fg, 0x3F);
   EXPECT_EQ(c.ch, U'А');
   PutCell(0, 1, 0x80, 0x23);
-  EXPECT_FALSE(CellAsShown(0, 1, set).underline);
-  EXPECT_EQ(CellAsShown(0, 1, set).fg, 0x3F) << "colours 8-15 look like 0-7";
+  EXPECT_FALSE(CellAsShown(0, 1).underline);
+  EXPECT_EQ(CellAsShown(0, 1).fg, 0x3F) << "colours 8-15 look like 0-7";
   PutCell(0, 2, 16, 0xA3);  // the place being asked: blinks, background colour 2
-  c = CellAsShown(0, 2, set);
+  c = CellAsShown(0, 2);
   EXPECT_TRUE(c.blink);
   EXPECT_EQ(c.bg, 0x07);
   SetBlink(false);  // bit 7 now means a bright background: colour 10
   SetPaletteRegister(10, 0x3C);
-  c = CellAsShown(0, 2, set);
+  c = CellAsShown(0, 2);
   EXPECT_FALSE(c.blink);
   EXPECT_EQ(c.bg, 0x3C);
 }

@@ -25,12 +25,8 @@ std::string SnapshotHeader() {
 
 std::string SnapshotText() {
   std::string s = SnapshotHeader();
-  const GlyphSet set = CurrentGlyphSet();
   for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      bool second = set == GlyphSet::Tutor && (CellAttr(r, c) & 0x08) != 0;
-      AppendUtf8(s, GlyphFor(CellChar(r, c), set, second));
-    }
+    for (int c = 0; c < kCols; ++c) AppendUtf8(s, GlyphFor(CellChar(r, c), CellAttr(r, c)));
     s += '\n';
   }
   static const char* kHex = "0123456789ABCDEF";

@@ -18,6 +18,7 @@
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/textmode.h"
+#include "screen/font_stand_ins.h"
 
 using namespace platform;
 
@@ -117,8 +118,8 @@ void Body() {
     if (ascii == 'B') SpeakerBell();
     if (ascii == 'K') std::raise(SIGSEGV);
     if (ascii == 'P') {
-      LoadUserFont(0, mainFont, 0, 256);
-      LoadUserFont(2, secondFont, 0, 256);
+      LoadUserFont(0, mainFont, 0, 256, &MainFontStandIns());
+      LoadUserFont(2, secondFont, 0, 256, &SecondFontStandIns());
       SetBlockSpecifier(0x08);
       const uint8_t pal[16] = {0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B,
                                0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B};
@@ -126,7 +127,7 @@ void Body() {
       SetBorder(0x38);
     }
     if (ascii == 'T') {
-      LoadUserFont(0, secondFont, 0, 256);
+      LoadUserFont(0, secondFont, 0, 256, &SecondFontStandIns());
       SetBlockSpecifier(0);
       SetBlink(false);
     }

@@ -45,10 +45,8 @@ void FreshMachine(const std::string& keyScript) {
 
 std::string RowText(int row) {
   std::string s;
-  auto set = platform::CurrentGlyphSet();
   for (int c = 0; c < platform::kCols; ++c)
-    platform::AppendUtf8(s, platform::GlyphFor(platform::CellChar(row, c), set,
-                                               (platform::CellAttr(row, c) & 8) != 0));
+    platform::AppendUtf8(s, platform::GlyphFor(platform::CellChar(row, c), platform::CellAttr(row, c)));
   return s;
 }
 

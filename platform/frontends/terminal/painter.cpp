@@ -77,13 +77,12 @@ int NearestAnsi16(uint8_t ega) {
   return top == 3 ? n + 8 : n;
 }
 
-ShownCell CellAsShown(int row, int col, GlyphSet set) {
+ShownCell CellAsShown(int row, int col) {
   const VideoState& v = Video();
   const uint8_t ch = CellChar(row, col), attr = CellAttr(row, col);
-  const bool second = CellInSecondFont(attr, set);
   ShownCell c;
-  c.ch = GlyphFor(ch, set, second);
-  c.underline = GlyphUnderlined(ch, set, second);
+  c.ch = GlyphFor(ch, attr);
+  c.underline = GlyphUnderlined(ch, attr);
   c.fg = v.palette[attr & 0x0F];
   c.bg = v.palette[v.blink ? (attr >> 4) & 0x07 : attr >> 4];
   c.blink = v.blink && (attr & 0x80) != 0;
@@ -250,7 +249,6 @@ void Painter::Paint(std::string& out) {
     return;
   }
   const VideoState& v = Video();
-  const GlyphSet set = CurrentGlyphSet();
   const bool full = !valid_;
   if (full) {
     out += "\x1b[0m\x1b[2J";
@@ -262,7 +260,7 @@ void Painter::Paint(std::string& out) {
   bool hidden = false;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      const ShownCell cell = CellAsShown(r, c, set);
+      const ShownCell cell = CellAsShown(r, c);
       if (!full && cell == shown_[r][c]) continue;
       if (!hidden && cursorVisible_ != 0) {
         out += "\x1b[?25l";  // no cursor dancing over the cells being drawn

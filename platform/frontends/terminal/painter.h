@@ -30,8 +30,8 @@ struct ShownCell {
   bool operator==(const ShownCell&) const = default;
 };
 
-// What the machine shows at (row, col) now, in the glyph set `set`.
-ShownCell CellAsShown(int row, int col, GlyphSet set);
+// What the machine shows at (row, col) now.
+ShownCell CellAsShown(int row, int col);
 
 class Painter {
  public:

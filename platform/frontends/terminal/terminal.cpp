@@ -192,12 +192,11 @@ class TerminalFrontEnd : public FrontEnd {
   void ProgramEnding(int code) override {
     exitCode_ = code;
     finalRows_.clear();
-    const GlyphSet set = CurrentGlyphSet();
     for (int r = 0; r < kRows; ++r) {
       std::string row;
       size_t keep = 0;
       for (int c = 0; c < kCols; ++c) {
-        const char32_t g = GlyphFor(CellChar(r, c), set, CellInSecondFont(CellAttr(r, c), set));
+        const char32_t g = GlyphFor(CellChar(r, c), CellAttr(r, c));
         AppendUtf8(row, g);
         if (g != U' ' && g != 0xA0) keep = row.size();
       }

@@ -532,7 +532,7 @@ class WindowFrontEnd : public FrontEnd {
 
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions& opt, std::string& error) {
   if (!sdl::Load(error)) return nullptr;
-  return std::make_unique<WindowFrontEnd>(opt.programName.empty() ? "tutor" : opt.programName);
+  return std::make_unique<WindowFrontEnd>(opt.programName);
 }
 
 bool WindowFrontEndAvailable() {
