@@ -29,7 +29,7 @@ FileError MakeFolders(const std::string& dir) {
         return Failed(errno, "cannot create the folder '" + part + "'");
     }
   }
-  struct stat st{};
+  struct stat st {};
   if (stat(dir.c_str(), &st) != 0) return Failed(errno, "cannot reach the folder '" + dir + "'");
   if (!S_ISDIR(st.st_mode)) return Failed(ENOTDIR, "'" + dir + "' is not a folder");
   return {};
@@ -69,8 +69,8 @@ FileError JournalFile::Open(const std::string& dir, const std::string& host) {
   // exclusive create refuses and another random part is drawn.
   safefile::Status status;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const std::string path =
-        folder + JournalFileName(std::time(nullptr), host, static_cast<long>(getpid()), RandomPart());
+    const std::string path = folder + JournalFileName(std::time(nullptr), host,
+                                                      static_cast<long>(getpid()), RandomPart());
     status = safefile::CreateNewFile(path, "");
     if (status.ok()) {
       path_ = path;

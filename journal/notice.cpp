@@ -50,14 +50,21 @@ void Put(int row, int col, std::string_view text) {
 std::string ReasonInRussian(int error) {
   switch (error) {
     case EACCES:
-    case EPERM: return "нет права записи";
-    case EROFS: return "папка только для чтения";
-    case ENOENT: return "нет такой папки";
-    case ENOTDIR: return "это не папка";
+    case EPERM:
+      return "нет права записи";
+    case EROFS:
+      return "папка только для чтения";
+    case ENOENT:
+      return "нет такой папки";
+    case ENOTDIR:
+      return "это не папка";
     case ENOSPC:
-    case EDQUOT: return "нет места на диске";
-    case ELOOP: return "на месте файла ссылка";
-    default: return "ошибка записи";
+    case EDQUOT:
+      return "нет места на диске";
+    case ELOOP:
+      return "на месте файла ссылка";
+    default:
+      return "ошибка записи";
   }
 }
 

@@ -9,7 +9,9 @@ namespace journal {
 
 namespace {
 
-std::string Utf8(std::string_view cp866) { return platform::Cp866ToUtf8(cp866); }
+std::string Utf8(std::string_view cp866) {
+  return platform::Cp866ToUtf8(cp866);
+}
 
 std::string Pair(int16_t given, int16_t right) {
   return "[" + std::to_string(given) + "," + std::to_string(right) + "]";
@@ -27,11 +29,21 @@ std::string JsonString(std::string_view utf8) {
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[8];

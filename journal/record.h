@@ -14,9 +14,9 @@ inline constexpr int kRecordVersion = 1;
 
 // What is the same for every record of one run.
 struct RunFacts {
-  std::string host;             // the machine's name
-  std::string program;          // "tutor 0.1.0"
-  int64_t wallMsAtStart = 0;    // the wall clock (ms since 1970) ...
+  std::string host;               // the machine's name
+  std::string program;            // "tutor 0.1.0"
+  int64_t wallMsAtStart = 0;      // the wall clock (ms since 1970) ...
   uint64_t programMsAtStart = 0;  // ... at this program time
 };
 

@@ -1,0 +1,309 @@
+#include "report/records.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "safefile/safe_file.h"
+
+namespace report {
+
+namespace {
+
+constexpr int kKnownVersion = 1;
+constexpr int kWarningsPerFile = 5;
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+bool IsJournalName(const fs::path& p) {
+  return p.extension() == ".jsonl";
+}
+
+const Json* Field(const Json& object, const char* key, std::string& why) {
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    why = std::string("no \"") + key + "\"";
+    return nullptr;
+  }
+  return &*it;
+}
+
+bool Text(const Json& object, const char* key, std::string& out, std::string& why) {
+  const Json* v = Field(object, key, why);
+  if (!v) return false;
+  if (!v->is_string()) {
+    why = std::string("\"") + key + "\" is not a text";
+    return false;
+  }
+  out = v->get<std::string>();
+  return true;
+}
+
+bool Counter(const Json& object, const char* key, int (&pair)[2], std::string& why) {
+  const Json* v = Field(object, key, why);
+  if (!v) return false;
+  if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number_integer() ||
+      !(*v)[1].is_number_integer()) {
+    why = std::string("\"") + key + "\" is not [given, right]";
+    return false;
+  }
+  pair[0] = (*v)[0].get<int>();
+  pair[1] = (*v)[1].get<int>();
+  return true;
+}
+
+bool Digits(const std::string& s, size_t at, size_t n, int& value) {
+  if (at + n > s.size()) return false;
+  value = 0;
+  for (size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool ParseIsoTime(const std::string& s, int64_t& utc) {
+  int y, mo, d, h, mi, se;
+  if (s.size() < 20 || !Digits(s, 0, 4, y) || s[4] != '-' || !Digits(s, 5, 2, mo) || s[7] != '-' ||
+      !Digits(s, 8, 2, d) || s[10] != 'T' || !Digits(s, 11, 2, h) || s[13] != ':' ||
+      !Digits(s, 14, 2, mi) || s[16] != ':' || !Digits(s, 17, 2, se))
+    return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) return false;
+  int offset = 0;
+  const std::string zone = s.substr(19);
+  if (zone != "Z") {
+    int zh, zm;
+    if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, zh) ||
+        zone[3] != ':' || !Digits(zone, 4, 2, zm))
+      return false;
+    offset = (zh * 60 + zm) * 60 * (zone[0] == '-' ? -1 : 1);
+  }
+  utc = DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se - offset;
+  return true;
+}
+
+std::string PupilKey(const std::string& pupil) {
+  std::string out;
+  bool blank = false;
+  size_t i = 0;
+  while (i < pupil.size()) {
+    const auto b = static_cast<unsigned char>(pupil[i]);
+    char32_t u = b;
+    size_t n = 1;
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < pupil.size()) {
+      u = ((b & 0x1F) << 6) | (pupil[i + 1] & 0x3F);
+      n = 2;
+    } else if (b >= 0xE0 && b < 0xF0 && i + 2 < pupil.size()) {
+      u = ((b & 0x0F) << 12) | ((pupil[i + 1] & 0x3F) << 6) | (pupil[i + 2] & 0x3F);
+      n = 3;
+    }
+    i += n;
+    if (u == ' ' || u == '\t' || u == 0xA0) {
+      blank = true;
+      continue;
+    }
+    if (u >= 'A' && u <= 'Z') u += 0x20;
+    if (u >= 0x410 && u <= 0x42F) u += 0x20;  // А-Я
+    if (u == 0x401 || u == 0x451) u = 0x435;  // Ё, ё as е
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    AppendUtf8(out, u);
+  }
+  return out;
+}
+
+bool ParseRecord(const std::string& line, Record& r, std::string& why) {
+  const Json j = Json::parse(line, nullptr, false);
+  if (j.is_discarded()) {
+    why = "not JSON";
+    return false;
+  }
+  if (!j.is_object()) {
+    why = "not a results record";
+    return false;
+  }
+  const auto version = j.find("version");
+  if (version == j.end() || !version->is_number_integer()) {
+    why = "not a results record (no \"version\")";
+    return false;
+  }
+  r.version = version->get<int>();
+  if (r.version != kKnownVersion) {
+    why = "record version " + std::to_string(r.version) + " is not understood by this report";
+    return false;
+  }
+  if (!Text(j, "surname", r.surname, why) || !Text(j, "name", r.name, why) ||
+      !Text(j, "pupil", r.pupil, why) || !Text(j, "lesson", r.lesson, why) ||
+      !Text(j, "started", r.started, why) || !Text(j, "finished", r.finished, why) ||
+      !Text(j, "host", r.host, why))
+    return false;
+  const Json* cls = Field(j, "class", why);
+  if (!cls) return false;
+  if (!cls->is_number_integer() || cls->get<int>() < 5 || cls->get<int>() > 9) {
+    why = "\"class\" is not 5-9";
+    return false;
+  }
+  r.classNumber = cls->get<int>();
+  const Json* menu = Field(j, "menu", why);
+  if (!menu) return false;
+  if (!menu->is_array()) {
+    why = "\"menu\" is not a list";
+    return false;
+  }
+  r.menu.clear();
+  for (const Json& m : *menu) {
+    if (!m.is_string()) {
+      why = "\"menu\" is not a list of texts";
+      return false;
+    }
+    r.menu.push_back(m.get<std::string>());
+  }
+  if (!ParseIsoTime(r.started, r.startedUtc)) {
+    why = "\"started\" is not a time";
+    return false;
+  }
+  if (!ParseIsoTime(r.finished, r.finishedUtc)) {
+    why = "\"finished\" is not a time";
+    return false;
+  }
+  static const char* const kCounters[4] = {"questions", "letters", "signs", "joins"};
+  for (int k = 0; k < 4; ++k)
+    if (!Counter(j, kCounters[k], r.counters[k], why)) return false;
+  const Json* mark = Field(j, "mark", why);
+  if (!mark) return false;
+  if (mark->is_null()) {
+    r.mark = 0;
+  } else if (mark->is_number_integer() && mark->get<int>() >= 1 && mark->get<int>() <= 5) {
+    r.mark = mark->get<int>();
+  } else {
+    why = "\"mark\" is not 1-5 or null";
+    return false;
+  }
+  const Json* gaveUp = Field(j, "gave_up", why);
+  if (!gaveUp) return false;
+  if (!gaveUp->is_boolean()) {
+    why = "\"gave_up\" is not true or false";
+    return false;
+  }
+  r.gaveUp = gaveUp->get<bool>();
+  r.line = line;
+  return true;
+}
+
+void ReadJournalText(const std::string& text, const std::string& fileName, ReadResult& into) {
+  ++into.filesSeen;
+  size_t pos = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+  int lineNumber = 0, skipped = 0, read = 0;
+  Record record;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    std::string why;
+    if (ParseRecord(line, record, why)) {
+      into.records.push_back(std::move(record));
+      record = Record{};
+      ++read;
+      continue;
+    }
+    if (last && why == "not JSON") why = "a torn last line (not JSON)";
+    if (++skipped <= kWarningsPerFile)
+      into.warnings.push_back(fileName + ":" + std::to_string(lineNumber) + ": skipped: " + why);
+  }
+  if (skipped > kWarningsPerFile)
+    into.warnings.push_back(fileName + ": skipped " + std::to_string(skipped - kWarningsPerFile) +
+                            " more lines");
+  if (read > 0) ++into.filesRead;
+}
+
+std::vector<std::string> JournalFiles(const std::vector<std::string>& paths,
+                                      std::vector<std::string>& warnings) {
+  std::vector<std::string> files;
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(p, ec);
+    if (ec || !fs::exists(st)) {
+      warnings.push_back(p + ": no such file or folder");
+      continue;
+    }
+    if (!fs::is_directory(st)) {
+      files.push_back(p);
+      continue;
+    }
+    std::vector<std::string> found;
+    fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      std::error_code fe;
+      if (it->is_regular_file(fe) && IsJournalName(it->path()))
+        found.push_back(it->path().string());
+    }
+    if (ec) warnings.push_back(p + ": " + ec.message());
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  return files;
+}
+
+void ReadJournalFiles(const std::vector<std::string>& files, ReadResult& into) {
+  for (const std::string& f : files) {
+    safefile::Status status;
+    const int fd = safefile::OpenRegularForReading(f, status);
+    if (fd < 0) {
+      into.warnings.push_back(f + ": " + status.message);
+      continue;
+    }
+    std::string text;
+    char buf[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    const bool failed = n < 0;
+    ::close(fd);
+    if (failed) {
+      into.warnings.push_back(f + ": cannot be read");
+      continue;
+    }
+    ReadJournalText(text, f, into);
+  }
+}
+
+}  // namespace report
