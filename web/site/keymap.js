@@ -1,9 +1,7 @@
 // Physical keys (KeyboardEvent.code) as the scan codes a PC keyboard sends.
 // The code names the place of the key, not what the pupil's layout prints on
 // it, so the tutor's key table works whatever layout the system is set to.
-"use strict";
-
-const TUTOR_SCAN_CODES = (() => {
+export const TUTOR_SCAN_CODES = (() => {
   const m = {
     Escape: 0x01, Minus: 0x0c, Equal: 0x0d, Backspace: 0x0e, Tab: 0x0f,
     BracketLeft: 0x1a, BracketRight: 0x1b, Enter: 0x1c,
@@ -26,14 +24,12 @@ const TUTOR_SCAN_CODES = (() => {
 })();
 
 // Modifier bits as the program's front end reads them.
-const TUTOR_MOD = { shiftRight: 1, shiftLeft: 2, ctrl: 4, alt: 8 };
+export const TUTOR_MOD = { shiftRight: 1, shiftLeft: 2, ctrl: 4, alt: 8 };
 
 // The character a key event types, as a Unicode code point (0 for none:
 // named keys such as "Enter" or "ArrowUp", dead keys, composing input).
-function tutorKeyText(event) {
+export function tutorKeyText(event) {
   if (event.isComposing) return 0;
   const chars = Array.from(event.key || "");
   return chars.length === 1 ? chars[0].codePointAt(0) : 0;
 }
-
-if (typeof module !== "undefined") module.exports = { TUTOR_SCAN_CODES, TUTOR_MOD, tutorKeyText };

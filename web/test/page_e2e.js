@@ -10,6 +10,7 @@ const http = require("http");
 const path = require("path");
 const { execFileSync, spawnSync } = require("child_process");
 const { chromium } = require("playwright-core");
+const classroom = require("./classroom_e2e.js");
 
 const [siteDir, binDir, workDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const SEED = 7;
@@ -148,20 +149,27 @@ function headlessScreens() {
 }
 
 // ---- serving the folder ----
+// faults: file name -> "404" (not found) or "garbage" (bytes that are no such
+// file); the names are those of the site's files.
 const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-                ".wasm": "application/wasm", ".txt": "text/plain" };
+                ".wasm": "application/wasm", ".txt": "text/plain", ".json": "application/json",
+                ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml", ".png": "image/png" };
+const faults = new Map();
 function serve() {
   const server = http.createServer((req, res) => {
+    if (faults.get("*") === "offline") { req.socket.destroy(); return; }
     let name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
     if (name === "") name = "index.html";
     const file = path.join(testSite, path.normalize(name));
-    if (!file.startsWith(path.resolve(testSite)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (faults.get(name) === "404" || !file.startsWith(path.resolve(testSite)) || !fs.existsSync(file) ||
+        fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
     }
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(res);
+    if (faults.get(name) === "garbage") res.end(Buffer.alloc(fs.statSync(file).size, 0x5a));
+    else fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
@@ -194,7 +202,7 @@ async function press(cdp, [code, key, shift]) {
                                                windowsVirtualKeyCode: 16, modifiers: 0, location: 1 });
 }
 
-// ---- the key table: written by keyletters in the page, kept by the browser ----
+// ---- the key table: written by keyletters in the teacher page, kept by the browser ----
 // The 32 capitals one key further along the ЙЦУКЕН keys than usual (А on W,
 // Б on E, … Я on Q), typed on a US layout: a table unlike the default one.
 const LETTER_KEYS = ["KeyQ", "KeyW", "KeyE", "KeyR", "KeyT", "KeyY", "KeyU", "KeyI", "KeyO", "KeyP",
@@ -237,7 +245,7 @@ async function keyTableScenario(browser, base) {
   try {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
-    await page.goto(base + "?program=keyletters");
+    await classroom.openTeacher(page, base + "teacher.html?program=keyletters");
     await page.waitForFunction(() => window.tutor && window.tutor.idle(), null, { polling: 10, timeout: 20000 });
     for (const burst of tableBursts) {
       for (const k of burst) await press(cdp, k);
@@ -249,7 +257,7 @@ async function keyTableScenario(browser, base) {
       fail("the browser did not keep the table keyletters wrote");
 
     // The tutor of the same browser starts with it, and the download gives it.
-    await page.goto(base + "?program=tutor");
+    await page.goto(base + "teacher.html?program=tutor");
     await page.waitForFunction(() => window.tutor && window.tutor.frames() > 0, null, { timeout: 20000 });
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#table-download")]);
     const got = fs.readFileSync(await download.path());
@@ -335,7 +343,10 @@ async function main() {
     const mark = [0xAE, 0xE6, 0xA5, 0xAD, 0xAA, 0xE3];  // "оценку" of the grading screen
     if (!got.some((s) => has(s, mark))) fail("the grading screen never showed");
     if (!process.exitCode) console.log(`ok: ${got.length} screens equal to the headless snapshots`);
-    await keyTableScenario(browser, `http://127.0.0.1:${server.address().port}/`);
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    await keyTableScenario(browser, base);
+    await classroom.run({ browser, base, seed: SEED, fail, press, letters, named, faults, workDir, binDir,
+                          testSite, siteDir });
   } finally {
     await browser.close();
     server.close();

@@ -50,7 +50,8 @@ namespace platform {
 
 namespace {
 
-// Pixels of border colour around the 640-pixel-wide picture, as in the window.
+// Pixels of border colour around the 640-pixel-wide picture, as in the window
+// (the pages know it as the canvas's data-border when they scale the picture).
 constexpr int kBorder = 8;
 
 class BrowserFrontEnd : public FrontEnd {
