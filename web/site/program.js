@@ -66,7 +66,8 @@ function sameBytes(a, b) {
 // options: args (program arguments), files (Map name -> bytes written over
 // the loaded data files), scrollLockKey (the Scroll Lock key toggles it),
 // onTable(bytes) (the program wrote another key table), onEnd(code),
-// onFailure(message), onPresent(), onRecord(line), onLesson(inProgress),
+// onFailure(message), onPresent(), onRecord(line) (a finished lesson's
+// record), onLesson(inProgress) (a lesson began or ended),
 // keyFilter(event) (true: the page takes the key).
 export function startProgram(program, loaded, canvas, options) {
   const ctx = canvas.getContext("2d");
@@ -171,9 +172,8 @@ export function startProgram(program, loaded, canvas, options) {
       controller.exitCode = code;
       if (options.onEnd) options.onEnd(code);
     },
-    record(line) { if (options.onRecord) options.onRecord(line); },
-    lesson(inProgress) { if (options.onLesson) options.onLesson(!!inProgress); },
   };
+  const lesson = (inProgress) => { if (options.onLesson) options.onLesson(inProgress); };
 
   let failed = false;
   function fail(message) {
@@ -224,6 +224,8 @@ export function startProgram(program, loaded, canvas, options) {
     print: (s) => console.log(s),
     printErr: (s) => console.warn(s),
     tutorPage: page,
+    // The results journal hands over each record (one JSON line) here.
+    tutorRecord: options.onRecord ? (line) => { lesson(false); options.onRecord(line); } : undefined,
     // The WebAssembly file came with the page's own loader (with progress);
     // a broken one is told in Russian here.
     instantiateWasm(imports, receive) {
@@ -238,6 +240,14 @@ export function startProgram(program, loaded, canvas, options) {
       for (const [name, bytes] of files) Module.FS.writeFile(DIR + "/" + name, bytes);
       tableBaseline = tableInFolder();
       Module.FS.chdir(DIR);
+      // A lesson begins when the tutor opens the class's lesson file (N00.cod)
+      // for it, and ends with its record.
+      const open = Module.FS.open;
+      Module.FS.open = function (path) {
+        const stream = open.apply(Module.FS, arguments);
+        if (typeof path === "string" && /\.cod$/i.test(path)) lesson(true);
+        return stream;
+      };
     }],
     onRuntimeInitialized() {
       textPtr = Module._tutor_text_memory();

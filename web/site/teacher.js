@@ -7,6 +7,7 @@ import { setupScreen } from "./screen.js";
 import { pinIsSet, setPin, pinMatches, markOpen, isOpen } from "./pin.js";
 import { storedTable, storeTable, forgetTable, describeUntypeable, saveFile, TABLE, TABLE_BYTES } from "./keytable.js";
 import { keptClasses, keepClass, forgetCourse, sortCourseFiles } from "./course.js";
+import { keptLines, clearResults, jsonlText, csvText, resultsFileName } from "./results.js";
 
 const $ = (id) => document.getElementById(id);
 const PROGRAMS = ["tutor", "keyletters", "keysigns"];
@@ -152,6 +153,38 @@ function setupCourse() {
   listCourse();
 }
 
+// ---- the results kept in this browser ----
+async function countResults() {
+  let lines = [];
+  try {
+    lines = await keptLines();
+  } catch (e) {
+    $("results-count").textContent = "Хранилище браузера недоступно: результаты не сохраняются.";
+    return lines;
+  }
+  $("results-count").textContent = `Сейчас их ${lines.length}.`;
+  for (const id of ["results-download", "results-csv", "results-clear"]) $(id).disabled = !lines.length;
+  return lines;
+}
+
+function setupResults() {
+  $("results-download").addEventListener("click", async () => {
+    saveFile(new TextEncoder().encode(jsonlText(await countResults())), resultsFileName("jsonl"), "application/x-ndjson");
+  });
+  $("results-csv").addEventListener("click", async () => {
+    saveFile(new TextEncoder().encode(csvText(await countResults())), resultsFileName("csv"), "text/csv");
+  });
+  $("results-clear").addEventListener("click", async () => {
+    const n = (await countResults()).length;
+    if (!confirm(`Удалить из этого браузера все результаты (${n})? Скачайте их перед этим, если они нужны.`)) return;
+    await clearResults();
+    say("Результаты удалены из этого браузера.");
+    await countResults();
+  });
+  $("tools").addEventListener("toggle", countResults);
+  countResults();
+}
+
 async function main() {
   if (location.protocol === "file:") return;
   const screen = setupScreen({ canvas: $("screen"), area: $("area"), fullButton: $("full-screen"),
@@ -169,6 +202,7 @@ async function main() {
                      keysigns: "Учитель: клавиши знаков" }[program];
   setupTableButtons();
   setupCourse();
+  setupResults();
   $("scroll-lock").addEventListener("click", () => {
     if (controller) controller.setScrollLock(!controller.scrollLock());
     $("screen").focus();

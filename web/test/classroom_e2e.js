@@ -415,6 +415,31 @@ async function ownCourse() {
   passed(before, "a teacher's course is checked, kept, used by the pupil page, and given back");
 }
 
+// ---- leaving the page during a lesson ----
+async function leavePrompt() {
+  const before = failures;
+  await withContext({}, async (context) => {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(t.base + "index.html");
+    let asked = null;
+    page.on("dialog", (d) => { asked = d.type(); d.dismiss(); });
+    await type(page, cdp, toClass(0));
+    const leave = async () => {
+      asked = null;
+      const marker = await page.evaluate(() => (window.stayMarker = Math.random()));
+      await page.evaluate(() => setTimeout(() => location.reload(), 0));
+      await page.waitForTimeout(700);
+      return page.evaluate((m) => window.stayMarker === m, marker).catch(() => false);
+    };
+    check(!(await leave()) && asked === null, "leaving at the menu asked: " + asked);
+    await type(page, cdp, toClass(0));
+    await type(page, cdp, [[t.named("Enter")]]);  // into the lesson
+    check(await leave() && asked === "beforeunload", "leaving in a lesson did not ask (" + asked + ")");
+  });
+  passed(before, "leaving the page in a lesson asks first, at the menu it does not");
+}
+
 async function run(handed) {
   t = handed;
   await pupilPage();
@@ -424,6 +449,7 @@ async function run(handed) {
   await errors();
   await fullScreen();
   await ownCourse();
+  await leavePrompt();
 }
 
 module.exports = { run, openTeacher };

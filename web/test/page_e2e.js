@@ -47,6 +47,7 @@ const bursts = [
   [named("Enter")],                                // on to the next question
   [named("ArrowDown"), named("Enter")],            // a wrong answer to it
   [named("Enter")],                                // the grading screen
+  [named("Enter")],                                // past it: the lesson's record, the menu again
 ];
 
 // The same keys as a headless key script.
@@ -141,11 +142,73 @@ function headlessScreens() {
   fs.rmSync(dir, { recursive: true, force: true });
   const script = path.join(workDir, "keys.txt");
   fs.writeFileSync(script, keyScript());
+  const results = path.join(workDir, "results");
+  fs.rmSync(results, { recursive: true, force: true });
   const r = spawnSync(path.join(progDir, "tutor"),
-                      ["--headless", script, "--snapshots", dir, "--seed", String(SEED)]);
+                      ["--headless", script, "--snapshots", dir, "--seed", String(SEED), "--results", results]);
   if (r.status !== 3) throw new Error("headless tutor ended with " + r.status + ": " + r.stderr);
   const shots = fs.readdirSync(dir).filter((n) => n.endsWith(".bin")).sort();
   return shots.map((n) => Array.from(fs.readFileSync(path.join(dir, n))));
+}
+
+// The lines of the native results journal of that run (every .jsonl under the folder).
+function nativeRecords() {
+  const lines = [];
+  const walk = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (e.name.endsWith(".jsonl")) lines.push(...fs.readFileSync(p, "utf8").split("\n").filter((l) => l));
+    }
+  };
+  walk(path.join(workDir, "results"));
+  return lines;
+}
+
+// A record without what differs between any two runs: the times and the host.
+function comparable(line) {
+  const r = JSON.parse(line);
+  const stamp = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/;
+  if (!stamp.test(r.started) || !stamp.test(r.finished)) fail("a record's times are not ISO 8601: " + line);
+  delete r.started;
+  delete r.finished;
+  delete r.host;
+  return JSON.stringify(r);
+}
+
+// The record the page kept for the same keys: it survives a reload, and the
+// teacher page's download gives the same lines as the native journal.
+async function resultsScenario(page) {
+  const native = nativeRecords();
+  if (native.length !== 1) fail(`the headless run wrote ${native.length} records, not 1`);
+  await page.reload();
+  await classroom.openTeacher(page, page.url().replace(/\/(index\.html)?\?.*$/, "/teacher.html"));
+  await page.click("#tools summary");
+  await page.waitForFunction(() => /Сейчас их 1\./.test(document.getElementById("results-count").textContent));
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#results-download")]);
+  if (!/^results-.*\.jsonl$/.test(download.suggestedFilename())) fail("the download is named " + download.suggestedFilename());
+  const text = fs.readFileSync(await download.path(), "utf8");
+  const lines = text.split("\n");
+  if (lines.pop() !== "") fail("the downloaded .jsonl does not end with a line end");
+  if (lines.length !== native.length) fail(`the download has ${lines.length} lines, the native journal ${native.length}`);
+  for (let i = 0; i < Math.min(lines.length, native.length); ++i)
+    if (comparable(lines[i]) !== comparable(native[i]))
+      fail(`record ${i + 1} differs.\npage:   ${lines[i]}\nnative: ${native[i]}`);
+  const [csv] = await Promise.all([page.waitForEvent("download"), page.click("#results-csv")]);
+  const table = fs.readFileSync(await csv.path(), "utf8");
+  const rowsOut = table.split("\r\n");
+  if (!table.startsWith("\ufeffsurname,name,pupil,class,lesson,menu,started,finished,questions_given,questions_right,"))
+    fail("the CSV header is not as expected: " + rowsOut[0]);
+  if (rowsOut.length !== 3 || !rowsOut[1].startsWith("Петров,Петя,Петров Петя,5,Проверка страницы,"))
+    fail("the CSV rows are not as expected: " + JSON.stringify(rowsOut));
+  page.once("dialog", (d) => d.dismiss());
+  await page.click("#results-clear");
+  await page.waitForTimeout(300);
+  if (!/Сейчас их 1\./.test(await page.textContent("#results-count"))) fail("a dismissed clear cleared the results");
+  page.once("dialog", (d) => d.accept());
+  await page.click("#results-clear");
+  await page.waitForFunction(() => /Сейчас их 0\./.test(document.getElementById("results-count").textContent));
+  if (!process.exitCode) console.log("ok: the record survives a reload; the .jsonl download equals the native journal; CSV; clear");
 }
 
 // ---- serving the folder ----
@@ -343,6 +406,7 @@ async function main() {
     const mark = [0xAE, 0xE6, 0xA5, 0xAD, 0xAA, 0xE3];  // "оценку" of the grading screen
     if (!got.some((s) => has(s, mark))) fail("the grading screen never showed");
     if (!process.exitCode) console.log(`ok: ${got.length} screens equal to the headless snapshots`);
+    await resultsScenario(page);
     const base = `http://127.0.0.1:${server.address().port}/`;
     await keyTableScenario(browser, base);
     await classroom.run({ browser, base, seed: SEED, fail, press, letters, named, faults, workDir, binDir,

@@ -20,7 +20,7 @@
 #include "platform/program.h"
 #include "platform/textmode.h"
 
-// The page's side (web/page.js keeps these under Module.tutorPage).
+// The page's side (web/site/program.js keeps these under Module.tutorPage).
 EM_JS(void, tutor_js_present, (const uint8_t* rgba, int width, int height), {
   Module.tutorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
