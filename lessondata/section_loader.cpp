@@ -35,6 +35,7 @@ struct LoaderState {
 
 LoaderState loader;
 std::string sectionPath;  // the file of the section being read or last read
+int openError = 0;        // the DOS code of the last failed open
 
 void Check(int dosCode) {
   if (dosCode != 0)
@@ -74,11 +75,13 @@ void DrawReadingWindow() {
 }
 
 const std::string& SectionPath() { return sectionPath; }
+int SectionOpenError() { return openError; }
 
 bool OpenSection(const std::string& path, int32_t offset) {
   sectionPath = path;
   loader.file = platform::DosFile{};
-  if (platform::DosOpenRead(path, loader.file) != 0) return false;
+  openError = platform::DosOpenRead(path, loader.file);
+  if (openError != 0) return false;
   Check(platform::DosFileSize(loader.file, loader.fileSize));
   loader.beyondFile = offset < 0 || offset >= loader.fileSize;
   loader.endOfFile = false;

@@ -22,3 +22,6 @@ void CloseSection();
 const std::string& SectionPath();
 // No section being read: a file a load left open is closed.
 void ResetLoaderState();
+// The DOS code of the last failed open: 2 no such file, 5 access denied (also a
+// folder, FIFO or device in the file's place).
+int SectionOpenError();

@@ -55,30 +55,47 @@ void AppendUtf8(std::string& out, char32_t u) {
   }
 }
 
+int DecodeUtf8Char(std::string_view s, char32_t& u) {
+  if (s.empty()) return 0;
+  const auto b = static_cast<unsigned char>(s[0]);
+  int extra;
+  if (b < 0x80) {
+    u = b;
+    return 1;
+  }
+  if ((b & 0xE0) == 0xC0)
+    u = b & 0x1F, extra = 1;
+  else if ((b & 0xF0) == 0xE0)
+    u = b & 0x0F, extra = 2;
+  else if ((b & 0xF8) == 0xF0)
+    u = b & 0x07, extra = 3;
+  else
+    return 0;  // a continuation byte on its own, or F8h-FFh
+  if (s.size() < static_cast<size_t>(1 + extra)) return 0;  // truncated
+  for (int k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (c & 0x3F);
+  }
+  // The shortest form only (C0 AF is no "/"), no surrogate halves, nothing
+  // above U+10FFFF.
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (u < kLeast[extra] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return 0;
+  return 1 + extra;
+}
+
 bool Utf8ToCp866(std::string_view s, std::string& out, size_t* badOffset) {
   size_t i = 0;
   while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    char32_t u;
-    int extra;
-    if (b < 0x80) { u = b; extra = 0; }
-    else if ((b & 0xE0) == 0xC0) { u = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { u = b & 0x07; extra = 3; }
-    else { if (badOffset) *badOffset = i; return false; }
-    if (i + extra >= s.size()) {
+    char32_t u = 0;
+    const int length = DecodeUtf8Char(s.substr(i), u);
+    const int code = length == 0 ? -1 : UnicodeToCp866(u);
+    if (code < 0) {
       if (badOffset) *badOffset = i;
       return false;
     }
-    for (int k = 1; k <= extra; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) { if (badOffset) *badOffset = i; return false; }
-      u = (u << 6) | (c & 0x3F);
-    }
-    int code = UnicodeToCp866(u);
-    if (code < 0) { if (badOffset) *badOffset = i; return false; }
     out += static_cast<char>(code);
-    i += 1 + extra;
+    i += static_cast<size_t>(length);
   }
   return true;
 }

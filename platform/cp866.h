@@ -47,6 +47,11 @@ constexpr int UnicodeToCp866(char32_t u) {
 // Decodes UTF-8 to CP866. Returns false (and stops) at the first malformed byte or
 // a character CP866 cannot hold; badOffset then tells where.
 bool Utf8ToCp866(std::string_view utf8, std::string& out, size_t* badOffset = nullptr);
+// The length (1 to 4) of the well-formed UTF-8 character that starts `utf8`, its
+// code point in `u`; 0 when the bytes there are malformed: a stray continuation
+// byte, a truncated character, an overlong form, a surrogate half or a code point
+// above U+10FFFF.
+int DecodeUtf8Char(std::string_view utf8, char32_t& u);
 std::string Cp866ToUtf8(std::string_view cp866);
 void AppendUtf8(std::string& out, char32_t u);
 

@@ -28,17 +28,24 @@
 namespace {
 
 constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
 
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-// A lesson file that cannot be opened is an I/O error like any other on it.
+// A lesson file that cannot be opened is an I/O error like any other on it,
+// with the DOS code of the open: 2 when it is missing, 5 when access is denied.
 void LoadLessonOrDie() {
   const LessonState& ls = Lesson();
-  if (!LoadSection(ls.lessonFileName, ls.lessonOffset))
+  if (LoadSection(ls.lessonFileName, ls.lessonOffset)) return;
+  const int code = SectionOpenError();
+  if (code == kDosFileNotFound || code == kDosPathNotFound || code == 0)
     platform::RunTimeError(kDosFileNotFound,
                            "no lesson file " + ls.lessonFileName + ": looked for " +
                                platform::DataFilePlaces(ls.lessonFileName) +
                                "; name the course folder with --data DIR or TUTOR_DATA");
+  platform::RunTimeError(code, "cannot read " + SectionPath() + " (DOS error " +
+                                   std::to_string(code) +
+                                   "); make it a plain file the pupils' accounts may read");
 }
 
 // An exercise's heap blocks live for the one call; the loop frees them.

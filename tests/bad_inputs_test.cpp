@@ -5,6 +5,7 @@
 // the program is the sanitized one, so a read or write out of bounds fails the case.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "lessondata/lzhuf.h"
 #include "platform/cp866.h"
+#include "tests/support/other_account.h"
 
 namespace fs = std::filesystem;
 
@@ -112,11 +114,18 @@ class BadInput : public ::testing::Test {
     Write("700.cod", lessonFile);
   }
 
-  Outcome Start(const std::string& keys) {
+  // asPupil: the tutor runs as a second, unprivileged account (uid 65534), the
+  // way a pupil's account meets files of the teacher's.
+  Outcome Start(const std::string& keys, bool asPupil = false) {
     std::ofstream(root_ / "keys.txt") << keys;
     fs::remove_all(root_ / "snaps");
+    if (asPupil) {
+      fs::permissions(root_, fs::perms::all);
+      fs::permissions(root_ / "keys.txt", fs::perms::owner_all | fs::perms::others_read);
+    }
     // A sanitizer report must not pass for one of the program's own statuses.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=87 " +
+                            std::string(asPupil ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
                             (prog_ / "tutor").string() + " --headless " + (root_ / "keys.txt").string() +
                             " --snapshots " + (root_ / "snaps").string() + " --seed 1 2>" +
                             (root_ / "err.txt").string();
@@ -219,6 +228,49 @@ TEST_F(BadInput, MissingLessonFileIsARunTimeErrorTwo) {
             0u)
       << r.err;
   EXPECT_TRUE(OneReasonLine(r.err.substr(r.err.find('\n') + 1), "--data DIR")) << r.err;
+}
+
+TEST_F(BadInput, LessonFileThePupilMayNotReadIsRunTimeErrorFive) {
+  SKIP_UNLESS_ROOT();
+  OneLesson(Section(Lines({"@H", "Урок", "#"})));
+  fs::permissions(prog_ / "700.cod", fs::perms::owner_read | fs::perms::owner_write);
+  const Outcome r = Start(std::string(kToMenu) + "Enter\n", /*asPupil=*/true);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err.rfind("Runtime error 5\ntutor: cannot read " + (prog_ / "700.cod").string() +
+                            " (DOS error 5)",
+                        0),
+            0u)
+      << r.err;
+}
+
+// A FIFO would keep the tutor waiting for a writer for ever, a device gives no
+// lesson: neither is a data file, and the open is refused at once.
+TEST_F(BadInput, DataFilesThatAreNotFilesAreRefused) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool fifo;  // else a link to /dev/zero
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"lesson file a FIFO", "700.cod", true, 5, "Runtime error 5\n"},
+      {"lesson file a device", "700.cod", false, 5, "Runtime error 5\n"},
+      {"menu file a FIFO", "700.ovl", true, 1, "tutor: no menu file 700.ovl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OneLesson(Section(Lines({"@H", "Урок", "#"})));
+    Remove(c.name);
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo((prog_ / c.name).c_str(), 0644), 0);
+    else
+      fs::create_symlink("/dev/zero", prog_ / c.name);
+    const Outcome r = Start(std::string(kToMenu) + "Enter\n");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+    Remove(c.name);
+  }
 }
 
 TEST_F(BadInput, OffsetBeyondTheEndOfTheLessonFileIsAnEmptyLesson) {

@@ -62,7 +62,7 @@ std::string Decoded(const std::vector<uint8_t>& file, size_t offset, bool& ok, s
 
 bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
   std::vector<uint8_t> bytes(text.begin(), text.end());
-  return WriteWholeFile(path.string(), bytes, error);
+  return CreateWholeFile(path.string(), bytes, error);
 }
 
 int Fail(const std::string& message) {
@@ -81,7 +81,10 @@ bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t
   }
   bool ok = false;
   const std::string menuScript = Decoded(menuFile, 0, ok, error);
-  if (!ok) return false;
+  if (!ok) {
+    error = "menu file: " + error;
+    return false;
+  }
   std::vector<std::string> menuLines;
   bool menuExact = SplitScript(menuScript, menuLines);
   SourceFile menu;
@@ -135,7 +138,11 @@ bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t
       if (chainComplete || offset >= lessonFile.size()) continue;
       std::string why;
       const std::string script = Decoded(lessonFile, offset, ok, why);
-      if (!ok) continue;
+      if (!ok) {
+        // A menu that names a section of gigabytes: stop rather than write them.
+        error = "lesson file: " + why + " (named by menu line " + std::to_string(i + 1) + ")";
+        return false;
+      }
       scripts[offset] = script;
       menuExact = false;
     }
@@ -306,8 +313,10 @@ int UnpackCommand(int argc, char** argv) {
   if (ec) return Fail(dir.string() + ": " + ec.message());
   std::vector<fs::path> targets{dir / "menu.txt"};
   for (const auto& l : unpacked.lessons) targets.push_back(dir / (l.name + ".les"));
+  // symlink_status: a link planted there counts, even one that leads nowhere.
   for (const fs::path& t : targets)
-    if (fs::exists(t, ec)) return Fail(t.string() + " exists already; unpack into an empty folder");
+    if (fs::exists(fs::symlink_status(t, ec)))
+      return Fail(t.string() + " exists already; unpack into an empty folder");
   if (!WriteText(dir / "menu.txt", unpacked.menuSource, error)) return Fail(error);
   for (const auto& l : unpacked.lessons)
     if (!WriteText(dir / (l.name + ".les"), l.source, error)) return Fail(error);

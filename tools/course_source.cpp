@@ -53,17 +53,21 @@ bool ReadSource(const std::string& path, SourceFile& out, Diagnostics& diag) {
     while (part.clear(), !platform::Utf8ToCp866(std::string_view(raw).substr(from), part, &bad)) {
       line.text += part;
       const size_t at = from + bad;
-      const unsigned char b = static_cast<unsigned char>(raw[at]);
-      size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-      // A malformed sequence is one bad byte; a whole character CP866 lacks is all of it.
-      for (size_t k = 1; k < len; ++k)
-        if (at + k >= raw.size() || (static_cast<unsigned char>(raw[at + k]) & 0xC0) != 0x80) len = 1;
+      // A whole character CP866 lacks is one finding; malformed UTF-8 (a stray or
+      // missing continuation byte, an overlong form, a surrogate) is one finding
+      // per byte, as a decoder that stops at each bad byte sees it.
+      char32_t u = 0;
+      const int whole = platform::DecodeUtf8Char(std::string_view(raw).substr(at), u);
+      const size_t len = whole == 0 ? 1 : static_cast<size_t>(whole);
       int column = 1;
       for (size_t k = 0; k < at; ++k) column += (static_cast<unsigned char>(raw[k]) & 0xC0) != 0x80;
       const std::string shown = raw.substr(at, len);
       out.badCharacters.push_back({number, at, column, shown});
       diag.Error(path, number,
-                 "byte " + std::to_string(at + 1) + ": \"" + shown + "\" has no code in CP866 (or is not valid UTF-8)");
+                 "column " + std::to_string(column) + ": " +
+                     (whole == 0 ? "the byte " + std::to_string(static_cast<unsigned char>(raw[at])) +
+                                       " is not valid UTF-8"
+                                 : "\"" + shown + "\" has no code in CP866"));
       line.text += '?';
       from = at + len;
       ok = false;

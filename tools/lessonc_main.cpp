@@ -54,7 +54,8 @@ int Encode(int argc, char** argv) {
   std::vector<uint8_t> in;
   std::string error;
   if (!lessonc::ReadWholeFile(argv[0], in, error)) return Fail(error);
-  if (in.size() > 0xFFFFFFFFu) return Fail(std::string(argv[0]) + ": too large for a section");
+  const std::string tooLong = lessonc::SectionLimitError(in.size(), std::string(argv[0]) + " holds");
+  if (!tooLong.empty()) return Fail(tooLong);
   if (!lessonc::WriteWholeFile(argv[1], lessonc::MakeSection(in.data(), in.size()), error))
     return Fail(error);
   return 0;
@@ -84,17 +85,6 @@ int Decode(int argc, char** argv) {
   if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size())
     return Fail("write error on standard output");
   return std::fflush(stdout) == 0 ? 0 : Fail("write error on standard output");
-}
-
-bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string tmp = path + ".tmp";
-  if (!lessonc::WriteWholeFile(tmp, bytes, error)) return false;
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 int Build(int argc, char** argv) {
@@ -134,8 +124,10 @@ int Build(int argc, char** argv) {
   if (!ok) return 1;
   const std::string base = outDir + "/" + std::to_string(classNumber) + "00";
   std::string error;
-  if (!WriteAtomically(base + ".ovl", built.menuFile, error) ||
-      !WriteAtomically(base + ".cod", built.lessonFile, error))
+  // The lesson file first: a crash between the two renames leaves the old menu
+  // over the new lessons (docs/security.md).
+  if (!lessonc::WriteFilesTogether({{base + ".cod", &built.lessonFile}, {base + ".ovl", &built.menuFile}},
+                                   error))
     return Fail(error);
   return 0;
 }

@@ -1,17 +1,25 @@
 #include "tools/sections.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "lessondata/lzhuf.h"
+#include "lessondata/script_reader.h"
+#include "safefile/safe_file.h"
 
 namespace lessonc {
 
-namespace {
-// Far more than any lesson; a stray offset into compressed data can state gigabytes.
-constexpr uint32_t kToolLimit = 64u << 20;
-}  // namespace
+uint32_t MaxSectionBytes() {
+  return static_cast<uint32_t>(kMaxScriptLength);
+}
+
+std::string SectionLimitError(uint64_t length, const std::string& what) {
+  if (length <= MaxSectionBytes()) return "";
+  return what + " " + std::to_string(length) + " bytes; the tutor reads at most " +
+         std::to_string(MaxSectionBytes()) + " bytes of a section";
+}
 
 std::vector<uint8_t> MakeSection(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> stream = lzhuf::Encode(data, size);
@@ -37,11 +45,8 @@ bool DecodeSectionAt(const std::vector<uint8_t>& file, size_t offset, std::vecto
                      std::string& error) {
   out.clear();
   const uint32_t length = SectionLength(file, offset);
-  if (length > kToolLimit) {
-    error = "section at offset " + std::to_string(offset) + " states a length of " +
-            std::to_string(length) + " bytes, more than " + std::to_string(kToolLimit);
-    return false;
-  }
+  error = SectionLimitError(length, "the section at byte " + std::to_string(offset) + " states");
+  if (!error.empty()) return false;
   if (length == 0) return true;
   const size_t start = offset + 4 < file.size() ? offset + 4 : file.size();
   out.resize(length);
@@ -51,36 +56,59 @@ bool DecodeSectionAt(const std::vector<uint8_t>& file, size_t offset, std::vecto
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = path + ": " + std::strerror(errno);
+  safefile::Status status;
+  const int fd = safefile::OpenRegularForReading(path, status);
+  if (fd < 0) {
+    error = status.message;
     return false;
   }
   uint8_t block[65536];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) {
-    error = path + ": read error";
-    return false;
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": read error (" + std::strerror(errno) + ")";
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), block, block + n);
   }
+  ::close(fd);
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = path + ": " + std::strerror(errno);
-    return false;
+namespace {
+std::string_view View(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string& error) {
+  const safefile::Status s = safefile::ReplaceFile(path, View(bytes));
+  if (!s.ok()) error = s.message;
+  return s.ok();
+}
+
+bool CreateWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                     std::string& error) {
+  const safefile::Status s = safefile::CreateNewFile(path, View(bytes));
+  if (!s.ok()) error = s.message;
+  return s.ok();
+}
+
+bool WriteFilesTogether(const std::vector<OutputFile>& files, std::string& error) {
+  if (files.empty()) return true;
+  safefile::FolderLock lock;
+  safefile::Status s = lock.Acquire(safefile::FolderOf(files.front().path));
+  if (s.ok()) {
+    std::vector<safefile::FileContent> content;
+    for (const OutputFile& f : files) content.push_back({f.path, std::string(View(*f.bytes))});
+    s = safefile::ReplaceFiles(content);
   }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) {
-    error = path + ": write error";
-    return false;
-  }
-  return true;
+  if (!s.ok()) error = s.message;
+  return s.ok();
 }
 
 }  // namespace lessonc

@@ -115,20 +115,43 @@ class HeadlessFrontEnd : public FrontEnd {
   std::string lastState_;
 };
 
+// A key script is a file or a pipe (`--headless <(make-keys)`); a device such as
+// /dev/zero would never end, so it is refused, and so is a script above the limit.
+constexpr size_t kMaxKeyScriptBytes = 16u << 20;
+
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    error = "cannot read the key script " + path +
+            (::stat(path.c_str(), &st) == 0 ? ": it is neither a file nor a pipe" : "");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key script " + path;
+    return false;
+  }
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxKeyScriptBytes) {
+      error = "the key script " + path + " is longer than " + std::to_string(kMaxKeyScriptBytes) +
+              " bytes";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const FrontEndOptions& opt, std::string& error) {
   std::vector<ScriptLine> lines;
   if (!opt.keyScript.empty()) {
-    std::ifstream in(opt.keyScript, std::ios::binary);
-    if (!in) {
-      error = "cannot read the key script " + opt.keyScript;
-      return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!ReadKeyScriptFile(opt.keyScript, text, error)) return nullptr;
     std::string perr;
-    if (!ParseKeyScript(ss.str(), lines, perr)) {
+    if (!ParseKeyScript(text, lines, perr)) {
       error = opt.keyScript + ":" + perr;
       return nullptr;
     }

@@ -7,9 +7,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A text of CR LF lines and a binary file larger than one 4096-byte block.
+# A text of CR LF lines and a binary file larger than one 4096-byte block (and
+# within the 32767 bytes a section may hold).
 for i in $(seq 1 300); do printf 'Line %d: the same words again and again\r\n' "$i"; done >"$work/a.txt"
-head -c 50000 /dev/urandom >"$work/b.bin"
+head -c 30000 /dev/urandom >"$work/b.bin"
 : >"$work/empty"
 
 for f in a.txt b.bin empty; do
