@@ -13,6 +13,12 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 KEYS=$HERE/two-lessons.keys
 check() { python3 "$HERE/check_records.py" "$@"; }
+# The keys walk the frozen copy of class 5 that the golden screens use, so that
+# the sample course may change.
+mkdir course
+"$BIN/lessonc" build --class 5 -o course "$SRC/tests/golden/course/5/menu.txt" \
+  "$SRC/tests/golden/course/5" >/dev/null 2>&1
+export TUTOR_DATA=$work/course
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 run() {  # run KEYS [OPTIONS...]: a headless run that uses its keys up (status 3)

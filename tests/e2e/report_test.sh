@@ -81,8 +81,12 @@ done
 "$R" --help | grep -q "^Usage: tutor-report" || fail "--help"
 "$R" --version | grep -Eq "^tutor-report [0-9]" || fail "--version"
 
-# The report of a real run: the tutor's two lessons as two CSV rows.
-"$BIN/tutor" --headless "$SRC/tests/journal/two-lessons.keys" --seed 5 --results run 2>/dev/null || true
+# The report of a real run: the tutor's two lessons as two CSV rows (the
+# frozen class 5 of the golden screens, so that the sample course may change).
+mkdir course
+"$BIN/lessonc" build --class 5 -o course "$SRC/tests/golden/course/5/menu.txt" \
+  "$SRC/tests/golden/course/5" >/dev/null 2>&1
+TUTOR_DATA=$work/course "$BIN/tutor" --headless "$SRC/tests/journal/two-lessons.keys" --seed 5 --results run 2>/dev/null || true
 "$R" run >run.csv
 [ "$(wc -l <run.csv)" -eq 3 ] || fail "$(cat run.csv)"
 grep -q ',Иванов Петя,5,-тся и -ться в глаголах,.*,0,0,10,5,0,0,0,0,3,false,' run.csv || fail "$(cat run.csv)"
