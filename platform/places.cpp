@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,6 +23,7 @@ namespace {
 std::string dataOption;
 std::string keysOption;
 std::string resultsOption;
+bool userKeysOption = false;
 
 std::string InFolder(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '/') return dir + name;
@@ -71,8 +73,13 @@ std::vector<std::string> KeyTableCandidates(const SearchInputs& in) {
   std::vector<std::string> paths{InFolder(in.programDir, name)};
   for (const std::string* dir : {&in.userConfigDir, &in.systemConfigDir})
     if (!dir->empty()) paths.push_back(InFolder(*dir, name));
-  for (const std::string& p : DataFileCandidates(in, name))
-    if (p != paths.front()) paths.push_back(p);
+  // Then the course folder when one is named, and the installed default in any case.
+  SearchInputs implicit = in;
+  implicit.dataOption = implicit.dataEnvironment = implicit.dataSetting = "";
+  std::vector<std::string> data = DataFileCandidates(in, name);
+  for (const std::string& p : DataFileCandidates(implicit, name)) data.push_back(p);
+  for (const std::string& p : data)
+    if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
   return paths;
 }
 
@@ -103,6 +110,8 @@ void SetKeysOption(const std::string& file) { keysOption = file; }
 const std::string& KeysOption() { return keysOption; }
 void SetResultsOption(const std::string& dir) { resultsOption = dir; }
 const std::string& ResultsOption() { return resultsOption; }
+void SetUserKeysOption(bool on) { userKeysOption = on; }
+bool UserKeysOption() { return userKeysOption; }
 
 std::string DataFilePath(const std::string& name) {
   const std::vector<std::string> c = DataFileCandidates(CurrentSearchInputs(), name);

@@ -10,8 +10,9 @@
 //
 // The tutor's key table: `--keys FILE`, else `keys = FILE` in tutor.conf, else
 // the first russ_key.tab of: the program's own folder, the user's settings
-// folder ($XDG_CONFIG_HOME/russtutor), the system one (/etc/russtutor), then the
-// data files' places above (the installed default).
+// folder ($XDG_CONFIG_HOME/russtutor), the system one (/etc/russtutor), the
+// course folder when one is named as above, then the installed data folder and
+// the compiled-in one (the installed default).
 //
 // The key setup programs edit `--keys FILE` when given, else russ_key.tab in
 // the current folder.
@@ -53,6 +54,9 @@ const std::string& KeysOption();
 // The tutor's results folder as --results DIR named it ("" when not given).
 void SetResultsOption(const std::string& dir);
 const std::string& ResultsOption();
+// `--user` of the key setup programs: edit the user's table.
+void SetUserKeysOption(bool on);
+bool UserKeysOption();
 
 // Path of the data file `name` for this run: the first one there, else the
 // first candidate (so that opening it fails as it would have).

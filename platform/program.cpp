@@ -41,7 +41,8 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --headless ФАЙЛ     без экрана: нажимать клавиши из ФАЙЛА\n"
                  "  --snapshots ПАПКА   с --headless: записывать экраны в ПАПКУ\n"
                  "  --seed N            перемешивать с числом N, а не по часам\n",
-                 info.name, course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА]" : "[--keys ФАЙЛ]",
+                 info.name,
+                 course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА]" : "[--keys ФАЙЛ | --user]",
                  info.summaryRu);
     if (course)
       std::fputs("  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
@@ -49,7 +50,9 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n",
                  out);
     else
-      std::fputs("  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n", out);
+      std::fputs("  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n"
+                 "  --user              править таблицу пользователя в ~/.config/russtutor/\n",
+                 out);
     std::fputs("  --help, --version   эта справка; версия программы\n", out);
     return;
   }
@@ -62,7 +65,8 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --headless KEYFILE  no screen: type the keys of KEYFILE\n"
                "  --snapshots DIR     with --headless: write the screens into DIR\n"
                "  --seed N            seed the shuffles with N instead of the time of day\n",
-               info.name, course ? "[--data DIR] [--keys FILE] [--results DIR]" : "[--keys FILE]",
+               info.name,
+               course ? "[--data DIR] [--keys FILE] [--results DIR]" : "[--keys FILE | --user]",
                info.summary);
   if (course)
     std::fputs("  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
@@ -70,7 +74,9 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n",
                out);
   else
-    std::fputs("  --keys FILE         edit FILE instead of russ_key.tab in this folder\n", out);
+    std::fputs("  --keys FILE         edit FILE instead of russ_key.tab in this folder\n"
+               "  --user              edit the user's table in ~/.config/russtutor/\n",
+               out);
   std::fputs("  --help, --version   this help; the program's version\n", out);
 }
 
@@ -174,6 +180,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       SetResultsOption(needValue("--results"));
     } else if (a == "--keys") {
       SetKeysOption(needValue("--keys"));
+    } else if (a == "--user" && !readsCourse) {
+      SetUserKeysOption(true);
     } else if (a == "--window") {
       kind = Kind::Window;
     } else if (a == "--terminal") {

@@ -255,7 +255,7 @@ void RunKeySetup(SetupKind kind) {
   DrawTitleLine();
   DrawScreen();
   // A short or unreadable file leaves the table empty, exactly as a missing one.
-  if (ReadKeyTableFile(SetupKeyTablePath(), setupState.keyTable)) ShowPlaneOnKeys();
+  if (ReadKeyTableFile(SetupStartingTablePath(), setupState.keyTable)) ShowPlaneOnKeys();
 
   uint8_t scan = 0;
   for (;;) {
@@ -270,7 +270,12 @@ void RunKeySetup(SetupKind kind) {
   std::string why;
   if (scan == kScanEnter) {
     if (kind == SetupKind::Letters) DeriveSmallPlane(setupState.keyTable);
-    failed = !WriteKeyTableFile(SetupKeyTablePath(), setupState.keyTable, &why);
+    if (!MakeSetupTableFolder()) {
+      failed = true;
+      why = "cannot make the folder of " + SetupKeyTablePath();
+    } else {
+      failed = !WriteKeyTableFile(SetupKeyTablePath(), setupState.keyTable, &why);
+    }
   }
   platform::SetVideoMode(3);
   if (failed) {

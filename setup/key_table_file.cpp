@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/dosfile.h"
+#include "platform/config.h"
 #include "platform/places.h"
 #include "safefile/safe_file.h"
 
@@ -51,6 +53,26 @@ bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableByt
 }
 
 std::string SetupKeyTablePath() {
+  if (platform::UserKeysOption()) return platform::UserConfigDir() + "/" + kKeyTableFileName;
   const std::string& option = platform::KeysOption();
   return option.empty() ? std::string(kKeyTableFileName) : option;
+}
+
+std::string SetupStartingTablePath() {
+  const std::string own = SetupKeyTablePath();
+  std::error_code ec;
+  if (!platform::UserKeysOption() || std::filesystem::exists(own, ec)) return own;
+  platform::SearchInputs in = platform::CurrentSearchInputs();
+  in.keysOption.clear();
+  const std::string tutors = platform::FirstExisting(
+      platform::KeyTableCandidates(in),
+      [](const std::string& p) { return std::filesystem::is_regular_file(p); });
+  return tutors.empty() ? own : tutors;
+}
+
+bool MakeSetupTableFolder() {
+  if (!platform::UserKeysOption()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(platform::UserConfigDir(), ec);
+  return !ec;
 }

@@ -28,6 +28,12 @@ std::string LegacyKeyTableScratchName(const std::string& path);
 bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableBytes],
                        std::string* why = nullptr);
 
-// The table the setup programs edit: `--keys FILE` when given, else
-// russ_key.tab in the current folder.
+// The table the setup programs edit: `--keys FILE` when given, the user's
+// table in $XDG_CONFIG_HOME/russtutor with `--user`, else russ_key.tab in the
+// current folder.
 std::string SetupKeyTablePath();
+// The table they start from: that one; with `--user` and no user's table yet,
+// the table the tutor would read now.
+std::string SetupStartingTablePath();
+// With `--user`, makes the user's settings folder; false when it cannot be made.
+bool MakeSetupTableFolder();

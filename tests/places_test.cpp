@@ -117,6 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                 kKeySetting.c_str()}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
+
+TEST(KeySearch, NamedCourseFolderComesBeforeTheInstalledDefault) {
+  platform::SearchInputs in = AllPlaces();
+  in.dataOption = "/srv/c";
+  EXPECT_EQ(platform::KeyTableCandidates(in),
+            (std::vector<std::string>{kKeyOwn, kKeyUser, kKeySystem, "/srv/c/russ_key.tab",
+                                      kKeyInstalled, kKeyCompiled}));
+}
+
 TEST(DataSearch, AnInstallInsideTheBuildFolderIsNotListedTwice) {
   platform::SearchInputs in;
   in.programDir = "/usr/share/russtutor/";
