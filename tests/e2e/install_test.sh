@@ -21,7 +21,7 @@ for f in bin/tutor bin/keyletters bin/keysigns bin/lessonc share/russtutor/russ_
          share/metainfo/org.russtutor.Tutor.metainfo.xml; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-if [ -e "$BIN/tutor-report" ]; then
+if [ -e "$BIN/tutor-report" ]; then  # built when its folder is in the tree
   [ -x "$prefix/bin/tutor-report" ] || fail "tutor-report is built but not installed"
 fi
 
