@@ -8,7 +8,7 @@
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "exercises/task_rules.h"
+#include "rules/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"

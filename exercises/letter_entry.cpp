@@ -8,7 +8,7 @@
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "exercises/task_rules.h"
+#include "rules/task_rules.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
 #include "keyboard/key_reader.h"

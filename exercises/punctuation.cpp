@@ -9,7 +9,8 @@
 
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
-#include "exercises/task_rules.h"
+#include "exercises/script_source.h"
+#include "rules/task_rules.h"
 #include "exercises/line_layout.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
@@ -53,26 +54,20 @@ struct Text {
 };
 
 void ReadText(Text& tx) {
-  if (AtScriptEnd()) return;
-  std::string line;
-  for (;;) {
-    ReadScriptLine(line);
-    if (!line.empty() && line[0] == '#') return;
-    ++tx.allLines;
-    const task_rules::PunctuationLine pl = task_rules::ConvertPunctuationLine(line);
-    for (const task_rules::PunctuationPlace& p : pl.places) {
-      ++tx.allPlaces;
-      if (tx.allLines <= kMaxLines && tx.placeCount < kMaxPlaces)
-        tx.places[tx.placeCount++] = Place{tx.allLines, p.answer, p.kind};
-    }
-    tx.tw = std::max(tx.tw, pl.need);
-    if (pl.need > kMaxLineChars) tx.tooLong = true;
-    if (tx.allLines <= kMaxLines) {
-      tx.lines[tx.n] = NewLineBlock(kBlockSize, pl.text);
-      tx.kind[tx.n] = pl.layout;
-      ++tx.n;
-    }
-    if (AtScriptEnd()) return;
+  ScriptSource script;
+  const task_rules::PunctuationText text = task_rules::ReadPunctuationText(script);
+  tx.allLines = static_cast<int>(text.lines.size());
+  tx.allPlaces = text.allPlaces;
+  tx.tw = text.width;
+  tx.tooLong = text.tooLongLine != 0;
+  // Lines and places past what the exercise holds are counted, not kept.
+  for (int i = 0; i < tx.allLines && i < kMaxLines; ++i) {
+    const task_rules::PunctuationLine& pl = text.lines[static_cast<size_t>(i)];
+    for (const task_rules::PunctuationPlace& p : pl.places)
+      if (tx.placeCount < kMaxPlaces) tx.places[tx.placeCount++] = Place{i + 1, p.answer, p.kind};
+    tx.lines[tx.n] = NewLineBlock(kBlockSize, pl.text);
+    tx.kind[tx.n] = pl.layout;
+    ++tx.n;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exercises/task_rules.h"
+#include "rules/task_rules.h"
 
 constexpr int kMaxReadingLines = task_rules::kReadingLines;
 constexpr int kMaxReadingWidth = task_rules::kReadingWidth;

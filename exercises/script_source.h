@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "exercises/task_rules.h"
+#include "rules/task_rules.h"
 #include "lessondata/script_reader.h"
 
 class ScriptSource : public task_rules::LineSource {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "exercises/task_rules.h"
+#include "rules/task_rules.h"
 
 namespace typing {
 

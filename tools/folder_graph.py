@@ -14,7 +14,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ["safefile", "platform", "data", "session", "screen", "keyboard", "lessondata", "scoring",
-           "exercises", "shell", "journal", "setup", "tools", "report"]
+           "rules", "exercises", "shell", "journal", "setup", "tools", "report"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
 

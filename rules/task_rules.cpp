@@ -1,4 +1,4 @@
-#include "exercises/task_rules.h"
+#include "rules/task_rules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -347,6 +347,22 @@ MarkTask ReadMarkTask(LineSource& in, const std::string& prefix, const std::stri
     } while (!in.AtEnd());
   }
   return t;
+}
+
+PunctuationText ReadPunctuationText(LineSource& in) {
+  PunctuationText tx;
+  if (in.AtEnd()) return tx;
+  std::string line;
+  for (;;) {
+    in.Read(line);
+    if (FirstChar(line) == '#') return tx;
+    tx.lines.push_back(ConvertPunctuationLine(line));
+    const PunctuationLine& pl = tx.lines.back();
+    tx.allPlaces += static_cast<int>(pl.places.size());
+    tx.width = std::max(tx.width, pl.need);
+    if (pl.need > kPunctuationLineChars && tx.tooLongLine == 0) tx.tooLongLine = static_cast<int>(tx.lines.size());
+    if (in.AtEnd()) return tx;
+  }
 }
 
 int TwoColumnPageCapacity(int statementLines) {

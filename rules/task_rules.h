@@ -138,6 +138,15 @@ struct PunctuationLine {
 };
 bool IsSignChar(char c);
 PunctuationLine ConvertPunctuationLine(std::string line);
+// The text up to the `#` line (or the end of the script): every line converted,
+// also past what the exercise holds, and what decides whether it fits.
+struct PunctuationText {
+  std::vector<PunctuationLine> lines;
+  int allPlaces = 0;
+  int width = 0;         // the widest line with the room for its answers
+  int tooLongLine = 0;   // 1-based: the first line that does not fit kPunctuationLineChars; 0: none
+};
+PunctuationText ReadPunctuationText(LineSource& in);
 struct PunctuationBox {
   bool fits = false;
   int C = 0, R = 0, Wd = 0, H = 0, sShift = 0;
