@@ -177,6 +177,54 @@ def main():
             selector = letters.index(letter)
             for seq in KEY_SEQUENCES:
                 seeds.add(target, bytes([selector]) + body + KEY_MARKER + seq)
+    # The readers of files and keys: the course's own files and sources, the
+    # key table the build typed, the key scripts of the tests.
+    source_root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    for name in sorted(os.listdir(bin_dir)):
+        if re.fullmatch(r"[5-9]00\.ovl", name) and os.path.exists(os.path.join(bin_dir, name[:3] + ".cod")):
+            ovl = open(os.path.join(bin_dir, name), "rb").read()
+            cod = open(os.path.join(bin_dir, name[:3] + ".cod"), "rb").read()
+            if len(ovl) + len(cod) < 40000:
+                seeds.add("unpack", ovl + KEY_MARKER + cod)
+            seeds.add("unpack", ovl + KEY_MARKER + cod[:2000])
+    course = os.path.join(source_root, "course")
+    for cls in sorted(os.listdir(course)) if os.path.isdir(course) else []:
+        d = os.path.join(course, cls)
+        if not os.path.isdir(d):
+            continue
+        menu_path = os.path.join(d, "menu.txt")
+        menu = open(menu_path, "rb").read() if os.path.exists(menu_path) else b""
+        if menu:
+            seeds.add("menusource", menu)
+        for les in sorted(f for f in os.listdir(d) if f.endswith(".les"))[:6]:
+            text = open(os.path.join(d, les), "rb").read()
+            seeds.add("check", menu + KEY_MARKER + text)
+            seeds.add("utf8", text[:4000])
+    seeds.add("menusource", "[M0]\nКласс.\n$.\nПервый.{one}\nВторой.{two}\nЕщё.[M1]\n#\n[M1]\nДальше.\n$.\nОн.{one}\n#\n".encode())
+    table_path = os.path.join(bin_dir, "russ_key.tab")
+    if os.path.exists(table_path):
+        table = open(table_path, "rb").read()
+        name_keys = keys(SPACE, "и", "в", "а", "н", ENTER, "п", "е", "т", "я", ENTER)
+        for seq in KEY_SEQUENCES[:4]:
+            seeds.add("keytable", table + KEY_MARKER + name_keys + seq)
+        seeds.add("keytable", table[:700] + KEY_MARKER + name_keys)
+    for root, _, files in os.walk(os.path.join(source_root, "tests")):
+        for f in sorted(files):
+            if f.endswith(".keys"):
+                seeds.add("keyscript", open(os.path.join(root, f), "rb").read()[:16000])
+    for f in ("default_letters.keys", "default_signs.keys"):
+        p = os.path.join(source_root, "setup", f)
+        if os.path.exists(p):
+            seeds.add("keyscript", open(p, "rb").read())
+    for seq in [b"\x1b[97u", b"\x1b[97;2u", b"\x1b[1089::99;1;1089u", b"\x1b[13u\x1b[27u",
+                b"\x1b[A\x1b[1;5B\x1bOP\x1b[15~", b"\x1b[57441;2u", b"\x1b[?13u", "привет".encode(),
+                b"\x1b", b"\x1b[", b"\x1b[97;1:3u"]:
+        seeds.add("termkeys", b"\x00" + seq)
+        seeds.add("termkeys", b"\x02" + seq)
+    for value, name in [(0x102, b"KEY_DOWN"), (0x20A, b"kDN5"), (0x41, b""), (0x439, b""), (0x13, b"")]:
+        seeds.add("termkeys", b"\x03" + struct.pack("<I", value) + name)
+        seeds.add("termkeys", b"\x01" + struct.pack("<I", value) + name)
+
     # The dictionary of the lesson targets: the words of the body syntax.
     with open(os.path.join(out, "lesson.dict"), "w") as f:
         for word in [b"\r\n", b"\r\n$\r\n", b"\r\n#\r\n", b"\r\n#R\r\n", b"\r\n@S\r\n",

@@ -38,8 +38,8 @@ mkdir -p "$OUT/findings" "$OUT/logs"
 
 max_len() {
   case $1 in
-    section|lzhuf) echo 40000 ;;
-    script|lzhuf_roundtrip) echo 16384 ;;
+    section|lzhuf|unpack) echo 40000 ;;
+    script|lzhuf_roundtrip|keyscript|check|menusource) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }
@@ -48,7 +48,10 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$OUT/corpus/$t" "$SEEDS/$t"
   dict=()
-  case $t in menu|script|section|lzhuf|lzhuf_roundtrip) ;; *) dict=(-dict="$SEEDS/lesson.dict") ;; esac
+  case $t in
+    menu|script|section|lzhuf|lzhuf_roundtrip|unpack|keytable|keyscript|utf8|termkeys) ;;
+    *) dict=(-dict="$SEEDS/lesson.dict") ;;
+  esac
   # The leak checker stays on: every run frees the program's heap at its end.
   "$OUT/${t}_fuzz" -max_total_time="$SECONDS_EACH" -max_len="$(max_len "$t")" -timeout=20 \
     -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
