@@ -1,5 +1,6 @@
 // The plain outputs: CSV and the JSON array.
 #include <algorithm>
+#include <string_view>
 #include <tuple>
 
 #include "report/outputs.h"
@@ -11,7 +12,8 @@ namespace {
 // RFC 4180: a field with the separator, a quote or a line end is quoted, its
 // quotes doubled.
 std::string Field(const std::string& text, char separator) {
-  if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos) return text;
+  const char special[] = {separator, '"', '\n', '\r'};
+  if (text.find_first_of(special, 0, sizeof special) == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';
@@ -32,19 +34,26 @@ std::string JoinMenu(const std::vector<std::string>& menu) {
 }  // namespace
 
 std::vector<Record> Selected(std::vector<Record> records, const Filter& filter) {
-  std::vector<Record> out;
-  out.reserve(records.size());
-  for (Record& r : records) {
+  std::vector<size_t> order;
+  order.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
     if (filter.classNumber != 0 && r.classNumber != filter.classNumber) continue;
-    const std::string day = r.started.substr(0, 10);
+    const std::string_view day = std::string_view(r.started).substr(0, 10);
     if (!filter.since.empty() && day < filter.since) continue;
     if (!filter.until.empty() && day > filter.until) continue;
-    out.push_back(std::move(r));
+    order.push_back(i);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Record& a, const Record& b) {
+  // Records are large: sort their places, then move each once.
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    const Record& a = records[x];
+    const Record& b = records[y];
     return std::tie(a.startedUtc, a.finishedUtc, a.pupil, a.lesson) <
            std::tie(b.startedUtc, b.finishedUtc, b.pupil, b.lesson);
   });
+  std::vector<Record> out;
+  out.reserve(order.size());
+  for (size_t i : order) out.push_back(std::move(records[i]));
   return out;
 }
 
@@ -70,6 +79,7 @@ std::string Csv(const std::vector<Record>& records, char sep) {
                                         "host",
                                         "version"};
   std::string out = "\xEF\xBB\xBF";
+  out.reserve(records.size() * 320);
   for (size_t i = 0; i < std::size(kHeader); ++i) {
     if (i) out += sep;
     out += kHeader[i];

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "safefile/safe_file.h"
+#include "simdjson.h"
 
 namespace report {
 
@@ -17,42 +17,56 @@ constexpr int kKnownVersion = 1;
 constexpr int kWarningsPerFile = 5;
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 bool IsJournalName(const fs::path& p) {
   return p.extension() == ".jsonl";
 }
 
-const Json* Field(const Json& object, const char* key, std::string& why) {
-  const auto it = object.find(key);
-  if (it == object.end()) {
-    why = std::string("no \"") + key + "\"";
-    return nullptr;
-  }
-  return &*it;
+// One parser for every line: it keeps its buffers from line to line.
+simdjson::dom::parser& Parser() {
+  static simdjson::dom::parser parser;
+  return parser;
 }
 
-bool Text(const Json& object, const char* key, std::string& out, std::string& why) {
-  const Json* v = Field(object, key, why);
-  if (!v) return false;
-  if (!v->is_string()) {
-    why = std::string("\"") + key + "\" is not a text";
+bool Field(const simdjson::dom::object& object, const char* key, simdjson::dom::element& out,
+           std::string& why) {
+  if (object[key].get(out) != simdjson::SUCCESS) {
+    why = std::string("no \"") + key + "\"";
     return false;
   }
-  out = v->get<std::string>();
   return true;
 }
 
-bool Counter(const Json& object, const char* key, int (&pair)[2], std::string& why) {
-  const Json* v = Field(object, key, why);
-  if (!v) return false;
-  if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number_integer() ||
-      !(*v)[1].is_number_integer()) {
+bool Text(const simdjson::dom::object& object, const char* key, std::string& out,
+          std::string& why) {
+  simdjson::dom::element v;
+  if (!Field(object, key, v, why)) return false;
+  std::string_view text;
+  if (v.get_string().get(text) != simdjson::SUCCESS) {
+    why = std::string("\"") + key + "\" is not a text";
+    return false;
+  }
+  out.assign(text);
+  return true;
+}
+
+bool Integer(const simdjson::dom::element& v, int64_t& out) {
+  return v.is_int64() && v.get_int64().get(out) == simdjson::SUCCESS;
+}
+
+bool Counter(const simdjson::dom::object& object, const char* key, int (&pair)[2],
+             std::string& why) {
+  simdjson::dom::element v;
+  if (!Field(object, key, v, why)) return false;
+  simdjson::dom::array array;
+  int64_t given = 0, right = 0;
+  if (v.get_array().get(array) != simdjson::SUCCESS || array.size() != 2 ||
+      !Integer(array.at(0).value_unsafe(), given) || !Integer(array.at(1).value_unsafe(), right)) {
     why = std::string("\"") + key + "\" is not [given, right]";
     return false;
   }
-  pair[0] = (*v)[0].get<int>();
-  pair[1] = (*v)[1].get<int>();
+  pair[0] = static_cast<int>(given);
+  pair[1] = static_cast<int>(right);
   return true;
 }
 
@@ -147,50 +161,52 @@ std::string PupilKey(const std::string& pupil) {
 }
 
 bool ParseRecord(const std::string& line, Record& r, std::string& why) {
-  const Json j = Json::parse(line, nullptr, false);
-  if (j.is_discarded()) {
+  simdjson::dom::element doc;
+  if (Parser().parse(line.data(), line.size(), true).get(doc) != simdjson::SUCCESS) {
     why = "not JSON";
     return false;
   }
-  if (!j.is_object()) {
+  simdjson::dom::object j;
+  if (doc.get_object().get(j) != simdjson::SUCCESS) {
     why = "not a results record";
     return false;
   }
-  const auto version = j.find("version");
-  if (version == j.end() || !version->is_number_integer()) {
+  simdjson::dom::element v;
+  int64_t number = 0;
+  if (j["version"].get(v) != simdjson::SUCCESS || !Integer(v, number)) {
     why = "not a results record (no \"version\")";
     return false;
   }
-  r.version = version->get<int>();
-  if (r.version != kKnownVersion) {
-    why = "record version " + std::to_string(r.version) + " is not understood by this report";
+  if (number != kKnownVersion) {
+    why = "record version " + std::to_string(number) + " is not understood by this report";
     return false;
   }
+  r.version = static_cast<int>(number);
   if (!Text(j, "surname", r.surname, why) || !Text(j, "name", r.name, why) ||
       !Text(j, "pupil", r.pupil, why) || !Text(j, "lesson", r.lesson, why) ||
       !Text(j, "started", r.started, why) || !Text(j, "finished", r.finished, why) ||
       !Text(j, "host", r.host, why))
     return false;
-  const Json* cls = Field(j, "class", why);
-  if (!cls) return false;
-  if (!cls->is_number_integer() || cls->get<int>() < 5 || cls->get<int>() > 9) {
+  if (!Field(j, "class", v, why)) return false;
+  if (!Integer(v, number) || number < 5 || number > 9) {
     why = "\"class\" is not 5-9";
     return false;
   }
-  r.classNumber = cls->get<int>();
-  const Json* menu = Field(j, "menu", why);
-  if (!menu) return false;
-  if (!menu->is_array()) {
+  r.classNumber = static_cast<int>(number);
+  if (!Field(j, "menu", v, why)) return false;
+  simdjson::dom::array menu;
+  if (v.get_array().get(menu) != simdjson::SUCCESS) {
     why = "\"menu\" is not a list";
     return false;
   }
   r.menu.clear();
-  for (const Json& m : *menu) {
-    if (!m.is_string()) {
+  for (simdjson::dom::element m : menu) {
+    std::string_view text;
+    if (m.get_string().get(text) != simdjson::SUCCESS) {
       why = "\"menu\" is not a list of texts";
       return false;
     }
-    r.menu.push_back(m.get<std::string>());
+    r.menu.emplace_back(text);
   }
   if (!ParseIsoTime(r.started, r.startedUtc)) {
     why = "\"started\" is not a time";
@@ -203,24 +219,22 @@ bool ParseRecord(const std::string& line, Record& r, std::string& why) {
   static const char* const kCounters[4] = {"questions", "letters", "signs", "joins"};
   for (int k = 0; k < 4; ++k)
     if (!Counter(j, kCounters[k], r.counters[k], why)) return false;
-  const Json* mark = Field(j, "mark", why);
-  if (!mark) return false;
-  if (mark->is_null()) {
+  if (!Field(j, "mark", v, why)) return false;
+  if (v.is_null()) {
     r.mark = 0;
-  } else if (mark->is_number_integer() && mark->get<int>() >= 1 && mark->get<int>() <= 5) {
-    r.mark = mark->get<int>();
+  } else if (Integer(v, number) && number >= 1 && number <= 5) {
+    r.mark = static_cast<int>(number);
   } else {
     why = "\"mark\" is not 1-5 or null";
     return false;
   }
-  const Json* gaveUp = Field(j, "gave_up", why);
-  if (!gaveUp) return false;
-  if (!gaveUp->is_boolean()) {
+  if (!Field(j, "gave_up", v, why)) return false;
+  bool gaveUp = false;
+  if (v.get_bool().get(gaveUp) != simdjson::SUCCESS) {
     why = "\"gave_up\" is not true or false";
     return false;
   }
-  r.gaveUp = gaveUp->get<bool>();
-  r.line = line;
+  r.gaveUp = gaveUp;
   return true;
 }
 
@@ -241,6 +255,7 @@ void ReadJournalText(const std::string& text, const std::string& fileName, ReadR
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     std::string why;
     if (ParseRecord(line, record, why)) {
+      record.line = std::move(line);
       into.records.push_back(std::move(record));
       record = Record{};
       ++read;

@@ -40,7 +40,8 @@ std::vector<std::string> JournalFiles(const std::vector<std::string>& paths,
 void ReadJournalText(const std::string& text, const std::string& fileName, ReadResult& into);
 void ReadJournalFiles(const std::vector<std::string>& files, ReadResult& into);
 
-// Parses one line; false with `why` when it is not a record this reader knows.
+// Parses one line (all but Record::line); false with `why` when it is not a
+// record this reader knows.
 bool ParseRecord(const std::string& line, Record& record, std::string& why);
 
 // "2026-12-21T09:05:00+03:00" -> seconds since 1970 (UTC); false when malformed.
