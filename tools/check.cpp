@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
+#include "rules/task_rules.h"
 #include "tools/content_warnings.h"
 #include "tools/course_build.h"
 #include "tools/sections.h"
@@ -66,6 +68,22 @@ bool Fits(int left, int right, int top, int bottom) {
   return left >= 0 && right <= 79 && top >= 0 && bottom <= 24;
 }
 
+// The lines of the source from a given one on, read as the tutor reads its
+// script: the exercises' own rules parse a body from it.
+class SpanSource : public task_rules::LineSource {
+ public:
+  SpanSource(const std::vector<SourceLine>& lines, size_t pos) : lines_(lines), pos_(pos) {}
+  bool AtEnd() const override { return pos_ >= lines_.size(); }
+  void Read(std::string& line) override { line = lines_[pos_++].text; }
+  size_t Pos() const { return pos_; }
+  // The source line number of the line read last (0 before any).
+  int LastLine() const { return pos_ > 0 && pos_ <= lines_.size() ? lines_[pos_ - 1].number : 0; }
+
+ private:
+  const std::vector<SourceLine>& lines_;
+  size_t pos_;
+};
+
 class LessonChecker {
  public:
   LessonChecker(const SourceFile& f, CheckReport& r, LessonContent& c) : f_(f), r_(r), content_(c) {
@@ -118,7 +136,26 @@ class LessonChecker {
   void Err(int line, std::string en, std::string ru) { r_.Add(f_.path, line, std::move(en), std::move(ru)); }
   bool AtEnd() const { return pos_ >= f_.lines.size(); }
   const SourceLine* Next() { return &f_.lines[pos_++]; }
-  int PrefixLen() const { return static_cast<int>(N(taskNumber_).size()) + 2; }
+  int PrefixLen() const { return static_cast<int>(Prefix().size()); }
+  // The task number in front of a statement, as the tutor writes it.
+  std::string Prefix() const { return N(taskNumber_) + ". "; }
+  std::string Indent() const { return std::string(Prefix().size(), ' '); }
+
+  // A task the exercise refuses: the tutor shows its notice instead, and
+  // `byShuffle` when that happens only for some orders of the shuffled lines.
+  void Refused(int line, task_rules::Refusal why, const std::string& en, const std::string& ru,
+               bool byShuffle = false) {
+    const bool empty = why == task_rules::Refusal::Empty;
+    const std::string notice = empty ? "\"Это задание пустое\"" : "\"Это задание не помещается на экране\"";
+    const std::string noticeRu = empty ? "«Это задание пустое»" : "«Это задание не помещается на экране»";
+    Problem p{f_.path, line, 0,
+              en + (byShuffle ? "; for some shuffles of its lines the tutor shows " : "; the tutor shows ") + notice +
+                  " instead of the task",
+              ru + (byShuffle ? "; при некоторых перемешиваниях строк программа показывает " : "; программа показывает ") +
+                  noticeRu + " вместо задания",
+              Severity::Error, byShuffle ? Unshowable::ByShuffle : Unshowable::Always};
+    r_.problems.push_back(std::move(p));
+  }
 
   // What the task asks, for the content warnings.
   void Record(const SourceLine& d, const std::vector<const SourceLine*>& statement,
@@ -196,9 +233,13 @@ class LessonChecker {
         "рамка не помещается по ширине экрана (самая длинная строка " + N(width) + " симв., помещается не более " +
             N(limit) + ")");
   }
-  void TooHigh(const SourceLine& d, int lines) {
-    Err(d.number, "the box is too high for the screen (" + N(lines) + " lines); split the task",
-        "рамка не помещается по высоте экрана (" + N(lines) + " строк); разделите задание");
+  void TooHigh(const SourceLine& d, int lines, bool refused) {
+    const std::string en = "the box is too high for the screen (" + N(lines) + " lines); split the task";
+    const std::string ru = "рамка не помещается по высоте экрана (" + N(lines) + " строк); разделите задание";
+    if (refused)
+      Refused(d.number, task_rules::Refusal::DoesNotFit, en, ru);
+    else
+      Err(d.number, en, ru);
   }
 
   // The widest text whose box still fits, found by trying: the layout rules of
@@ -235,23 +276,22 @@ class LessonChecker {
   }
 
   void TextPage(const SourceLine& d) {
+    SpanSource body(f_.lines, pos_);
+    const task_rules::TextPage page = task_rules::ReadTextPage(body);
     const SourceLine* end;
     const auto lines = Body('#', d, end);
     for (const SourceLine* l : lines) content_.rulePages.push_back(*l);
     const int n = static_cast<int>(lines.size());
     int w = 0;
     for (const SourceLine* l : lines) w = std::max(w, static_cast<int>(l->text.size()));
-    if (n == 0) {
-      Err(d.number, "the text page is empty", "страница текста пустая");
+    if (task_rules::LayOutTextPage(page).refusal != task_rules::Refusal::None) {
+      Refused(d.number, task_rules::Refusal::Empty, "the text page is empty", "страница текста пустая");
       return;
     }
-    auto fitsW = [](int width) {
-      const int c = (80 - width) / 2 - 1;
-      return c - 3 >= 0 && c + width + 2 <= 79;
-    };
-    if (!fitsW(w)) TooWide(d, w, WidestFitting(fitsW));
-    const int r = (24 - n) / 2 - 1;
-    if (!Fits(0, 0, r - 1, r + n + 3)) TooHigh(d, n);
+    if (w > task_rules::kPageWidth) TooWide(d, w, task_rules::kPageWidth);
+    if (n > task_rules::kPageLines)
+      Err(d.number, "the page has " + N(n) + " lines; the tutor shows " + N(task_rules::kPageLines) + " and passes over the rest",
+          "на странице " + N(n) + " строк; программа показывает " + N(task_rules::kPageLines) + ", остальные пропускает");
     if (w < 15)
       Err(d.number, "the page is narrower than its prompt \" Нажмите <Enter> \"; make a line at least 15 characters long",
           "страница уже надписи « Нажмите <Enter> »; сделайте хотя бы одну строку не короче 15 символов");
@@ -259,6 +299,12 @@ class LessonChecker {
 
   // Q (mode 0), q (1), I (2); `top` is the line count of a reading text above.
   void Choice(const SourceLine& d, int mode, int top) {
+    // The tutor's reading of the task decides whether it is shown.
+    SpanSource body(f_.lines, pos_);
+    const task_rules::ChoiceTask task =
+        task_rules::ReadChoiceTask(body, mode == 2 ? "" : Prefix(), mode == 2 ? "" : Indent());
+    const task_rules::ChoiceBox box = task_rules::LayOutChoice(task, top, mode == 2, task_rules::kMaxNameLength);
+
     const int prefix = mode == 2 ? 0 : PrefixLen();
     const SourceLine* end;
     const auto question = Body('$', d, end);
@@ -268,22 +314,26 @@ class LessonChecker {
       qw = std::max(qw, shown);
       joined += shown + (k ? 2 : 0);
     }
-    if (joined > 255)
+    if (joined > task_rules::kMaxText)
       Err(d.number, "the question has " + N(joined) + " characters with its number; the tutor keeps 255",
           "в вопросе " + N(joined) + " симв. вместе с номером; программа хранит 255");
     qw += 1;
-    if (!end) return;
-    const auto answers = Body('#', d, end);
+    std::vector<const SourceLine*> answers;
+    if (end) answers = Body('#', d, end);
     Record(d, question, answers);
     int aw = end ? static_cast<int>(end->text.size()) : 0;
-    int count = 0, right = 0, textLen = 0;
+    int count = 0, right = 0, textLen = 0, opened = 0;
     const SourceLine* first = nullptr;
+    const SourceLine* overflowAt = nullptr;  // the answer the tutor's list has no room for
     auto closeAnswer = [&]() {
-      if (first && textLen > 255)
+      if (first && textLen > task_rules::kMaxText)
         Err(first->number, "the answer has " + N(textLen) + " characters; the tutor keeps 255",
             "в ответе " + N(textLen) + " симв.; программа хранит 255");
     };
     for (const SourceLine* l : answers) {
+      // Every line opens an answer in the tutor but a continuation after one.
+      if ((l->text.empty() || l->text[0] != ' ' || opened == 0) && ++opened == task_rules::kMaxAnswers + 1)
+        overflowAt = l;
       aw = std::max(aw, static_cast<int>(l->text.size()));
       if (l->text.empty()) {
         Err(l->number, "empty line among the answers: an answer starts with \"+\" or \"-\", a continuation with a blank",
@@ -302,30 +352,22 @@ class LessonChecker {
       textLen = 3 + static_cast<int>(l->text.size()) - 1;
       ++count;
       if (l->text[0] == '+') ++right;
-      if (count == 26)
-        Err(l->number, "more than 25 answers", "больше 25 ответов");
     }
+    if (task.overflow)
+      Refused(overflowAt ? overflowAt->number : d.number, task_rules::Refusal::DoesNotFit, "more than 25 answers",
+              "больше 25 ответов");
     closeAnswer();
-    if (!end) return;
-    if (count == 0) {
-      Err(d.number, "no answer to choose from", "нет ни одного ответа");
+    if (box.refusal == task_rules::Refusal::Empty) {
+      Refused(d.number, box.refusal, "no answer to choose from", "нет ни одного ответа");
       return;
     }
     if (right == 0)
       Err(d.number, "no answer is marked right with \"+\"", "ни один ответ не отмечен как верный знаком «+»");
     aw += 3;
-    const int t = static_cast<int>(question.size() + answers.size());
     const int w = std::max({aw, qw, kWidestNameBox});
-    const int c = (80 - w) / 2 - 1;
-    if (c - 2 < 0 || c + w + 2 > 79) {
-      auto fitsW = [](int width) {
-        const int cc = (80 - width) / 2 - 1;
-        return cc - 2 >= 0 && cc + width + 2 <= 79;
-      };
-      TooWide(d, std::max(aw - 3, qw - 1), WidestFitting(fitsW) - 3);
-    }
-    const int r = top == 0 ? (24 - t) / 2 - 2 : top + 2 + (20 - top - t) / 2;
-    if (!Fits(0, 0, r - 1, mode == 2 ? r + t + 2 : r + t + 5)) TooHigh(d, t);
+    if (w > task_rules::kChoiceBoxWidth)
+      TooWide(d, std::max(aw - 3, qw - 1), task_rules::kChoiceBoxWidth - 3);
+    if (box.refusal == task_rules::Refusal::DoesNotFit && !task.overflow) TooHigh(d, box.T, true);
   }
 
   void Statement(const SourceLine& d, int lead, int& s, int& sw, std::vector<const SourceLine*>& lines,
@@ -388,7 +430,61 @@ class LessonChecker {
     return true;
   }
 
+  // The tutor's walk through the pages of a W task decides which page it
+  // refuses. It shuffles each page's lines before laying them out: a page that
+  // fits with its longest lines in one column but not with the two longest side
+  // by side is refused for some shuffles only.
+  void LetterPages(const SourceLine& d, size_t start) {
+    SpanSource body(f_.lines, start);
+    const task_rules::TypingStatement st = task_rules::ReadTypingStatement(body, Prefix(), Indent());
+    for (;;) {
+      const int firstLine = body.AtEnd() ? d.number : f_.lines[body.Pos()].number;
+      const task_rules::LetterPage page = task_rules::ReadLetterPage(body, st.lines);
+      std::vector<int> lengths;
+      int places = 0;
+      for (const std::string& raw : page.raw) {
+        const task_rules::LetterLine l = task_rules::ConvertLetterLine(raw);
+        lengths.push_back(static_cast<int>(l.text.size()));
+        places += static_cast<int>(l.answers.size());
+      }
+      std::sort(lengths.rbegin(), lengths.rend());
+      const int n = static_cast<int>(lengths.size()), rows = n % 2 + n / 2;
+      const task_rules::LetterBox best = task_rules::LayOutLetterPage(lengths, places, st.lines, st.width);
+      std::vector<int> worst = lengths;
+      if (n > rows) std::swap(worst[1], worst[static_cast<size_t>(rows)]);
+      const task_rules::LetterBox widest = task_rules::LayOutLetterPage(worst, places, st.lines, st.width);
+      const bool high = best.R - 1 < 0 || best.R + best.H + 6 > 24;
+      if (!best.fits) {
+        if (places > task_rules::kLetterPagePlaces)
+          Refused(firstLine, task_rules::Refusal::DoesNotFit,
+                  "the page starting here holds " + N(places) + " places; at most 150",
+                  "на странице, которая начинается здесь, " + N(places) + " мест; не более 150");
+        else if (high)
+          Refused(firstLine, task_rules::Refusal::DoesNotFit,
+                  "the page starting here is too high for the screen (" + N(best.H) + " lines); split the task",
+                  "страница, которая начинается здесь, не помещается по высоте экрана (" + N(best.H) +
+                      " строк); разделите задание");
+        else
+          Refused(firstLine, task_rules::Refusal::DoesNotFit,
+                  "the page starting here is too wide for the screen even with its longest lines in one column (" +
+                      N(best.Wd) + " columns)",
+                  "страница, которая начинается здесь, не помещается по ширине, даже когда самые длинные строки в "
+                  "одной колонке (" + N(best.Wd) + " столбцов)");
+        return;
+      }
+      if (!widest.fits)
+        Refused(firstLine, task_rules::Refusal::DoesNotFit,
+                "two columns of the page starting here are too wide for the screen when the two longest lines (" +
+                    N(lengths[0]) + " and " + N(lengths[1]) + " cells with their marks) share a row",
+                "две колонки страницы, которая начинается здесь, не помещаются по ширине, когда две самые длинные "
+                "строки (" + N(lengths[0]) + " и " + N(lengths[1]) + " клеток с метками) стоят рядом",
+                true);
+      if (page.last) return;
+    }
+  }
+
   void LetterEntry(const SourceLine& d) {
+    LetterPages(d, pos_);
     int s, sw;
     std::vector<const SourceLine*> st;
     const SourceLine* end;
@@ -442,41 +538,43 @@ class LessonChecker {
     if (!end) return;
     if (!lines.empty() && total == 0)
       Err(d.number, "no <…> place to answer", "нет ни одного места <…> для ответа");
-    const int cap = std::max(1, 2 * (12 - s) + 1);
-    if (!PagesOk(d, lines, cap)) return;
-    for (size_t p = 0; p < lines.size(); p += cap) {
-      const size_t e = std::min(lines.size(), p + cap);
-      int pagePlaces = 0;
-      std::vector<int> lens;
-      for (size_t i = p; i < e; ++i) {
-        pagePlaces += places[i];
-        lens.push_back(conv[i]);
-      }
-      if (pagePlaces > 150)
-        Err(lines[p]->number, "the page starting here holds " + N(pagePlaces) + " places; at most 150",
-            "на странице, которая начинается здесь, " + N(pagePlaces) + " мест; не более 150");
-      std::sort(lens.rbegin(), lens.rend());
-      const int n = static_cast<int>(lens.size());
-      // Shuffling decides which lines share a row, so size for the two longest.
-      // A page of one line is as wide as the line with its blanks on both sides.
-      const int g = std::max(3, (sw - 2 * lens[0]) / 3);
-      const int tw = n >= 2 ? lens[0] + lens[1] + 3 * g + 1 : lens[0] + 2 * g;
-      const int wd = std::max(sw, tw);
-      const int c = (80 - wd) / 2 - 1;
-      if (c - 3 < 0 || c + wd + 2 > 79)
-        Err(lines[p]->number, "two columns of the page starting here are too wide for the screen: the two longest lines have " +
-                                  N(lens[0]) + " and " + N(lens[1]) + " cells with their marks, together at most " +
-                                  N(72 - 10) + " fit",
-            "две колонки страницы, которая начинается здесь, не помещаются по ширине: две самые длинные строки — " +
-                N(lens[0]) + " и " + N(lens[1]) + " клеток с метками, вместе помещается не более " + N(72 - 10));
-      const int rows = n % 2 + n / 2;
-      const int h = rows + s - 1;
-      const int r = (24 - h) / 2 - 2;
-      if (!Fits(0, 0, r - 1, r + h + 6)) TooHigh(d, h);
-    }
+    PagesOk(d, lines, task_rules::TwoColumnPageCapacity(s));
+  }
+
+  // The tutor's reading of a D or d task decides whether it is shown.
+  void PunctuationFit(const SourceLine& d, size_t start) {
+    SpanSource body(f_.lines, start);
+    const task_rules::TypingStatement st = task_rules::ReadTypingStatement(body, Prefix(), Indent());
+    const size_t textStart = body.Pos();
+    const task_rules::PunctuationText tx = task_rules::ReadPunctuationText(body);
+    const int lines = static_cast<int>(tx.lines.size());
+    const task_rules::PunctuationBox box =
+        task_rules::LayOutPunctuation(st.lines, st.width, tx.width, lines, tx.allPlaces, tx.tooLongLine != 0);
+    if (box.fits) return;
+    auto lineAt = [&](int k) { return f_.lines[textStart + static_cast<size_t>(k) - 1].number; };
+    if (lines > task_rules::kPunctuationLines)
+      Refused(lineAt(task_rules::kPunctuationLines + 1), task_rules::Refusal::DoesNotFit, "more than 25 text lines",
+              "больше 25 строк текста");
+    else if (tx.tooLongLine)
+      Refused(lineAt(tx.tooLongLine), task_rules::Refusal::DoesNotFit,
+              "with its places and answers the line takes " + N(tx.lines[static_cast<size_t>(tx.tooLongLine - 1)].need) +
+                  " characters; the exercise keeps 99",
+              "с местами и ответами строка занимает " + N(tx.lines[static_cast<size_t>(tx.tooLongLine - 1)].need) +
+                  " симв.; упражнение хранит 99");
+    else if (tx.allPlaces > task_rules::kPunctuationPlaces)
+      Refused(d.number, task_rules::Refusal::DoesNotFit, N(tx.allPlaces) + " places; at most 300",
+              N(tx.allPlaces) + " мест; не более 300");
+    else if (box.C - 3 < 0 || box.C + box.Wd + 2 > 79)
+      Refused(d.number, task_rules::Refusal::DoesNotFit,
+              "the box is too wide for the screen (widest line " + N(box.Wd) + " characters with its answers, at most 72 fit)",
+              "рамка не помещается по ширине экрана (самая длинная строка " + N(box.Wd) +
+                  " симв. с ответами, помещается не более 72)");
+    else
+      TooHigh(d, box.H, true);
   }
 
   void Punctuation(const SourceLine& d) {
+    PunctuationFit(d, pos_);
     int s, sw;
     std::vector<const SourceLine*> st;
     const SourceLine* end;
@@ -484,23 +582,17 @@ class LessonChecker {
     if (!end) return;
     const auto lines = Body('#', d, end);
     Record(d, st, lines);
-    int tw = 0, total = 0;
+    int total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
       const SourceLine* l = lines[i];
-      if (i == 25) Err(l->number, "more than 25 text lines", "больше 25 строк текста");
       std::string t = l->text;
       if (t.size() > 1 && (t[0] == '=' || t[0] == '*')) t.erase(0, 1);
       std::vector<std::string> answers;
       std::string rest;
       if (!Places(*l, t, answers, rest)) continue;
-      int conv = 0, extra = 0, longest = 0;
       size_t k = 0;
       for (char c : rest) {
-        if (c != '\x01') {
-          ++conv;
-          ++longest;
-          continue;
-        }
+        if (c != '\x01') continue;
         const std::string& a = answers[k++];
         ++total;
         if (a.size() > 3)
@@ -514,15 +606,7 @@ class LessonChecker {
                   "ответ-знак <" + U(a) + "> может содержать только . , : ; \" - ! ? ( ) и _ вместо пробела");
               break;
             }
-          conv += 2;
-          extra += static_cast<int>(kept.size()) - 1;
-          longest += static_cast<int>(kept.size()) + 1;
-        } else if (JoinAnswer(kept)) {
-          conv += 1;
-          longest += 1;
-        } else {
-          conv += 2;
-          longest += 2;
+        } else if (!JoinAnswer(kept)) {
           if (a.size() > 2)
             Err(l->number, "the letter answer <" + U(a) + "> has more than 2 letters; only 2 can be typed here",
                 "буквенный ответ <" + U(a) + "> длиннее 2 букв; здесь можно набрать только 2");
@@ -534,11 +618,6 @@ class LessonChecker {
             }
         }
       }
-      if (std::max(conv, longest) > 99)
-        Err(l->number, "with its places and answers the line takes " + N(std::max(conv, longest)) +
-                           " characters; the exercise keeps 99",
-            "с местами и ответами строка занимает " + N(std::max(conv, longest)) + " симв.; упражнение хранит 99");
-      tw = std::max(tw, conv + extra);
     }
     if (!end) return;
     if (lines.empty()) {
@@ -546,21 +625,23 @@ class LessonChecker {
       return;
     }
     if (total == 0) Err(d.number, "no <…> place to answer", "нет ни одного места <…> для ответа");
-    if (total > 300) Err(d.number, N(total) + " places; at most 300", N(total) + " мест; не более 300");
-    const int wd = std::max(sw, tw);
-    const int c = (80 - wd) / 2 - 1;
-    if (c - 3 < 0 || c + wd + 2 > 79) TooWide(d, wd, 72);
-    const int h = s + static_cast<int>(lines.size());
-    const int r = std::max(3, (24 - h) / 2 - 3);
-    if (!Fits(0, 0, r - 1, r + h + 5)) TooHigh(d, h);
   }
 
   void SyllableChoice(const SourceLine& d) {
+    SpanSource body(f_.lines, pos_);
+    const task_rules::SyllableStatement kept = task_rules::ReadSyllableStatement(body, Prefix(), Indent());
+    if (task_rules::SyllableRefusal(body) != task_rules::Refusal::None)
+      Refused(d.number, task_rules::Refusal::Empty, "nothing follows the statement: no line to choose in",
+              "после задания ничего нет: нет ни одной строки для выбора");
     int s, sw;
     std::vector<const SourceLine*> st;
     const SourceLine* end;
     Statement(d, 1, s, sw, st, end);
-    if (s > 5) Err(st[5]->number, "more than 5 statement lines", "больше 5 строк в задании");
+    if (s > task_rules::kSyllableStatementLines)
+      Err(st[task_rules::kSyllableStatementLines]->number, "more than 5 statement lines", "больше 5 строк в задании");
+    // Statement lines past the fifth are passed over, and so are they in the layout.
+    s = static_cast<int>(kept.lines.size());
+    sw = kept.width;
     if (!end) return;
     const auto lines = Body('#', d, end);
     Record(d, st, lines);
@@ -611,11 +692,11 @@ class LessonChecker {
             "номер верного варианта " + N(right) + " не входит в 1–" + N(choices));
     }
     if (!end) return;
-    const int cap = std::max(1, 2 * (12 - s) + 1);
+    const int cap = task_rules::TwoColumnPageCapacity(s);
     if (!PagesOk(d, lines, cap)) return;
-    for (size_t p = 0; p < lines.size(); p += cap) {
-      const size_t e = std::min(lines.size(), p + cap);
-      std::vector<int> page(lens.begin() + p, lens.begin() + e);
+    for (size_t p = 0; p < lines.size(); p += static_cast<size_t>(cap)) {
+      const size_t e = std::min(lines.size(), p + static_cast<size_t>(cap));
+      std::vector<int> page(lens.begin() + static_cast<long>(p), lens.begin() + static_cast<long>(e));
       std::sort(page.rbegin(), page.rend());
       const int n = static_cast<int>(page.size());
       const int tw = n >= 2 ? page[0] + page[1] + 8 : page[0];
@@ -629,15 +710,18 @@ class LessonChecker {
       const int rows = n % 2 + n / 2;
       const int h = rows + s;
       const int r = (24 - h) / 2 - 2;
-      if (!Fits(0, 0, r - 1, r + h + 5)) TooHigh(d, h);
+      // The exercise draws such a box as far as the screen goes (it refuses none).
+      if (!Fits(0, 0, r - 1, r + h + 5)) TooHigh(d, h, false);
     }
   }
 
   void ReadingBlock(const SourceLine& d) {
     const SourceLine* end;
     const auto text = Body('$', d, end);
+    // The text as the tutor keeps it: its shown lines and its words to mark.
+    auto reading = std::make_unique<task_rules::ReadingTextState>();
+    for (const SourceLine* l : text) task_rules::AddReadingLine(*reading, l->text);
     const int count = static_cast<int>(text.size());
-    if (count > 25) Err(text[25]->number, "more than 25 text lines", "больше 25 строк текста");
     int width = 0, words = 0;
     const SourceLine* passage = nullptr;
     std::set<std::string> wordTexts;
@@ -688,7 +772,11 @@ class LessonChecker {
     if (words > 1000) Err(d.number, "more than 1000 [words]", "больше 1000 [слов]");
     const int x = (80 - width) / 2 - 2;
     if (x - 2 < 0 || x + width + 3 > 79) TooWide(d, width, 72);
-    if (count + 3 > 24) TooHigh(d, count);
+    if (count > task_rules::kReadingLines)
+      Err(d.number, "the text has " + N(count) + " lines; the tutor shows " + N(task_rules::kReadingLines) +
+                        " and passes over the rest",
+          "в тексте " + N(count) + " строк; программа показывает " + N(task_rules::kReadingLines) +
+              ", остальные пропускает");
     if (!end) return;
     inBlock_ = true;
     bool closed = false;
@@ -716,9 +804,9 @@ class LessonChecker {
       ++tasks;
       const char letter = l->text[1];
       if (letter == 'Q' || letter == 'q' || letter == 'I') {
-        Choice(*l, letter == 'Q' ? 0 : letter == 'q' ? 1 : 2, count);
+        Choice(*l, letter == 'Q' ? 0 : letter == 'q' ? 1 : 2, reading->lineCount);
       } else if (letter == 'S') {
-        MarkWords(*l, count, wordTexts);
+        MarkWords(*l, *reading, wordTexts);
       } else {
         Err(l->number, "inside a reading block only @Q, @q, @I and @S are tasks; this one is skipped (end the block with #R first)",
             "внутри блока текста заданиями бывают только @Q, @q, @I и @S; эта директива пропускается (сначала закройте блок строкой #R)");
@@ -731,13 +819,21 @@ class LessonChecker {
     if (tasks == 0) Err(d.number, "the reading block has no task", "в блоке текста нет ни одного задания");
   }
 
-  void MarkWords(const SourceLine& d, int count, const std::set<std::string>& words) {
+  void MarkWords(const SourceLine& d, const task_rules::ReadingTextState& reading, const std::set<std::string>& words) {
+    SpanSource body(f_.lines, pos_);
+    const task_rules::MarkTask task = task_rules::ReadMarkTask(body, Prefix(), Indent());
+    const task_rules::MarkBox box =
+        task_rules::LayOutMarkWords(task.allLines, task.width, reading.lineCount + 6, reading.wordCount,
+                                    task_rules::kMaxNameLength);
     const SourceLine* end;
-    const auto task = Body('$', d, end);
-    const int n = static_cast<int>(task.size());
-    int tw = 0;
-    for (const SourceLine* l : task) tw = std::max(tw, PrefixLen() + static_cast<int>(l->text.size()));
-    if (n > 25) Err(task[25]->number, "more than 25 task lines", "больше 25 строк в задании");
+    const auto lines = Body('$', d, end);
+    const int n = static_cast<int>(lines.size());
+    if (box.refusal == task_rules::Refusal::Empty)
+      Refused(d.number, box.refusal, "the reading text has no [word] to mark", "в тексте нет ни одного [слова] для отметки");
+    else if (n > task_rules::kMarkTaskLines)
+      Refused(lines[task_rules::kMarkTaskLines]->number, box.refusal, "more than 25 task lines", "больше 25 строк в задании");
+    else if (box.refusal != task_rules::Refusal::None)
+      TooHigh(d, reading.lineCount + n, true);
     if (!end) return;
     const auto answers = Body('#', d, end);
     for (const SourceLine* l : answers)
@@ -746,13 +842,9 @@ class LessonChecker {
             "в тексте нет [слова], которое точно совпадает с «" + U(l->text) + "»");
     if (end && answers.empty())
       Err(d.number, "no word to mark is named after the \"$\" line", "после строки «$» не названо ни одного слова для отметки");
-    const int top = count + 6;
-    const int x2 = (80 - tw) / 2;
-    const int dd = (17 - top - n) / 2;
-    const int width = std::max(tw, kWidestNameBox);
-    const int b = top + dd;
-    if (x2 - 4 < 0 || x2 + width + 3 > 79) TooWide(d, tw, 72);
-    if (!Fits(0, 0, b, b + n + 4)) TooHigh(d, count + n);
+    int widest = 0;
+    for (const SourceLine* l : lines) widest = std::max(widest, PrefixLen() + static_cast<int>(l->text.size()));
+    if (widest > task_rules::kReadingWidth) TooWide(d, widest, task_rules::kReadingWidth);
   }
 };
 

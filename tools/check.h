@@ -17,6 +17,11 @@ enum class Lang { En, Ru };
 // (an instruction that contradicts its places, a repeated item, a giveaway).
 enum class Severity { Error, Warning };
 
+// Whether the problem means that the tutor refuses the task: instead of it the
+// exercise shows its notice ("Это задание не помещается на экране" or "Это
+// задание пустое"), always or only for some shuffles of its lines.
+enum class Unshowable { No, Always, ByShuffle };
+
 struct Problem {
   std::string file;
   int line = 0;    // 1-based; 0 for the file as a whole
@@ -24,6 +29,7 @@ struct Problem {
   std::string en;
   std::string ru;
   Severity severity = Severity::Error;
+  Unshowable unshowable = Unshowable::No;
 };
 
 struct CheckReport {
