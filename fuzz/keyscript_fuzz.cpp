@@ -1,6 +1,6 @@
 // The headless key-script parser on any text: it either refuses with a message
-// that starts with the line number, or gives lines whose numbers rise and whose
-// keys are all keys a PC keyboard has (a scan code, shift bits of the BIOS).
+// that starts with the line number, or gives lines whose numbers rise (a raw
+// key:SS:AA may be any pair of bytes, even 00:00, so keys themselves are free).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzCheck(line.lineNumber > previous, "line numbers do not rise");
     previous = line.lineNumber;
     fuzzing::FuzzCheck(line.waitMs >= -1, "a negative wait");
-    for (const platform::ScriptKey& k : line.keys)
-      fuzzing::FuzzCheck(k.scan != 0 || k.ascii != 0, "a key that is no key");
+    if (line.kind != platform::ScriptLine::Burst)
+      fuzzing::FuzzCheck(line.keys.empty(), "a Scroll Lock line with keys");
   }
   // The same text parses the same way twice.
   std::vector<platform::ScriptLine> again;

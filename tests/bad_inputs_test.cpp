@@ -273,6 +273,25 @@ TEST_F(BadInput, DataFilesThatAreNotFilesAreRefused) {
   }
 }
 
+// A key script is a file or a pipe; /dev/zero would be read for ever.
+TEST_F(BadInput, KeyScriptThatIsADeviceIsRefused) {
+  OneLesson(Section(Lines({"@H", "Урок", "#"})));
+  const std::string tutor = (prog_ / "tutor").string(), err = (root_ / "err.txt").string();
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(device);
+    const int st = std::system(("timeout 20 " + tutor + " --headless " + device + " 2>" + err).c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2);
+    std::ifstream e(err);
+    const std::string said(std::istreambuf_iterator<char>(e), {});
+    EXPECT_EQ(said, "tutor: cannot read the key script " + std::string(device) +
+                        ": it is neither a file nor a pipe\n");
+  }
+  // A pipe is a script like a file: the keys reach the title and the name.
+  const int st = std::system(("bash -c \"" + tutor + " --headless <(printf 'wait:500 Esc\\n') 2>" + err +
+                              "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) != 2) << st;
+}
+
 TEST_F(BadInput, OffsetBeyondTheEndOfTheLessonFileIsAnEmptyLesson) {
   Write("700.ovl", Section(MenuFor("5000")));
   Write("700.cod", Section(Lines({"@H", "Урок", "@T", "Страница урока", "#"})));

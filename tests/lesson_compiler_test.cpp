@@ -85,6 +85,9 @@ TEST_F(LessonCompiler, RefusesWhatTheTutorCannotRead) {
       {"something after the reference", "[M0]\nКурс.\n$.\nУрок.{les} x\n#\n", "@H\nx\n", "menu.txt:4:",
        "nothing may follow"},
       {"menu number out of range", "[M30]\nКурс.\n$.\nУрок.{les}\n#\n", "@H\nx\n", "menu.txt:1:", "0 to 29"},
+      // A lone "[" once made the build read past the value and end with an exception.
+      {"a submenu reference cut short", "[M0]\nКурс.[\n$.\nУрок.{les}\n#\n", "@H\nx\n", "menu.txt:2:",
+       "is not [M0] to [M29]"},
   };
   for (const Case& c : cases) {
     const std::string menu = Write("menu.txt", c.menu);
