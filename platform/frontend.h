@@ -36,6 +36,7 @@ struct FrontEndOptions {
   std::string programName;   // what the program calls itself; the window's title
   std::string keyScript;     // --headless KEYFILE
   std::string snapshotDir;   // --snapshots DIR
+  bool pictures = false;     // --pictures: a PNG of every snapshot too
   bool haveSeed = false;
   uint64_t seed = 0;
 };

@@ -23,6 +23,7 @@ namespace {
 std::string dataOption;
 std::string keysOption;
 std::string resultsOption;
+std::string lessonOption;
 bool userKeysOption = false;
 
 std::string InFolder(const std::string& dir, const std::string& name) {
@@ -110,6 +111,8 @@ void SetKeysOption(const std::string& file) { keysOption = file; }
 const std::string& KeysOption() { return keysOption; }
 void SetResultsOption(const std::string& dir) { resultsOption = dir; }
 const std::string& ResultsOption() { return resultsOption; }
+void SetLessonOption(const std::string& spec) { lessonOption = spec; }
+const std::string& LessonOption() { return lessonOption; }
 void SetUserKeysOption(bool on) { userKeysOption = on; }
 bool UserKeysOption() { return userKeysOption; }
 

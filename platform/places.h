@@ -54,6 +54,9 @@ const std::string& KeysOption();
 // The tutor's results folder as --results DIR named it ("" when not given).
 void SetResultsOption(const std::string& dir);
 const std::string& ResultsOption();
+// The tutor's --lesson FILE[:OFFSET]: the lesson to open at once ("" when not given).
+void SetLessonOption(const std::string& spec);
+const std::string& LessonOption();
 // `--user` of the key setup programs: edit the user's table.
 void SetUserKeysOption(bool on);
 bool UserKeysOption();

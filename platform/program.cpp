@@ -40,14 +40,17 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --terminal          экран в этом терминале\n"
                  "  --headless ФАЙЛ     без экрана: нажимать клавиши из ФАЙЛА\n"
                  "  --snapshots ПАПКА   с --headless: записывать экраны в ПАПКУ\n"
+                 "  --pictures          с --snapshots: и картинку PNG каждого экрана\n"
                  "  --seed N            перемешивать с числом N, а не по часам\n",
                  info.name,
-                 course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА]" : "[--keys ФАЙЛ | --user]",
+                 course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА] [--lesson ФАЙЛ[:N]]" : "[--keys ФАЙЛ | --user]",
                  info.summaryRu);
     if (course)
       std::fputs("  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
                  "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n"
-                 "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n",
+                 "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n"
+                 "  --lesson ФАЙЛ[:N]   сразу открыть урок с байта N ФАЙЛА курса (500.cod:0)\n"
+                 "                      и закончить после него\n",
                  out);
     else
       std::fputs("  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n"
@@ -64,14 +67,17 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --terminal          show the screen in this terminal\n"
                "  --headless KEYFILE  no screen: type the keys of KEYFILE\n"
                "  --snapshots DIR     with --headless: write the screens into DIR\n"
+               "  --pictures          with --snapshots: a PNG picture of every screen too\n"
                "  --seed N            seed the shuffles with N instead of the time of day\n",
                info.name,
-               course ? "[--data DIR] [--keys FILE] [--results DIR]" : "[--keys FILE | --user]",
+               course ? "[--data DIR] [--keys FILE] [--results DIR] [--lesson FILE[:N]]" : "[--keys FILE | --user]",
                info.summary);
   if (course)
     std::fputs("  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
                "  --keys FILE         read the key table from FILE\n"
-               "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n",
+               "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n"
+               "  --lesson FILE[:N]   open the lesson at byte N of the course file FILE at once\n"
+               "                      (500.cod:0) and end after it\n",
                out);
   else
     std::fputs("  --keys FILE         edit FILE instead of russ_key.tab in this folder\n"
@@ -164,6 +170,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       opt.keyScript = needValue("--headless");
     } else if (a == "--snapshots") {
       opt.snapshotDir = needValue("--snapshots");
+    } else if (a == "--pictures") {
+      opt.pictures = true;
     } else if (a == "--seed") {
       const char* v = needValue("--seed");
       char* end = nullptr;
@@ -178,6 +186,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       SetDataOption(needValue("--data"));
     } else if (a == "--results" && readsCourse) {
       SetResultsOption(needValue("--results"));
+    } else if (a == "--lesson" && readsCourse) {
+      SetLessonOption(needValue("--lesson"));
     } else if (a == "--keys") {
       SetKeysOption(needValue("--keys"));
     } else if (a == "--user" && !readsCourse) {
@@ -193,6 +203,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       TryHelp(info);
       return 2;
     }
+  }
+  if (opt.pictures && opt.snapshotDir.empty()) {
+    std::fprintf(stderr, "%s: --pictures works only with --snapshots\n", info.name);
+    return 2;
   }
   if (!opt.snapshotDir.empty() && kind != Kind::Headless) {
     std::fprintf(stderr, "%s: --snapshots works only with --headless\n", info.name);

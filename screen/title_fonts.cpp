@@ -42,7 +42,16 @@ void ShowTitleAndFonts() {
   platform::ClrScr();
   platform::SetBlink(true);
   platform::BiosFlush();  // the key that ended the title must reach nothing
+  LoadLessonFonts();
+}
 
+void ScreenWithoutTitle() {
+  Select350LineMode3();
+  CursorOff();
+  LoadLessonFonts();
+}
+
+void LoadLessonFonts() {
   platform::LoadUserFont(0, kMainFont, 0, 256, &MainFontStandIns());
   platform::LoadUserFont(2, kSecondFont, 0, 256, &SecondFontStandIns());
   platform::SetBlockSpecifier(kTwoFontBlocks);

@@ -4,6 +4,11 @@
 #include <cstdint>
 
 void ShowTitleAndFonts();
+// The fonts, palette and border the lessons are shown with (the end of
+// ShowTitleAndFonts).
+void LoadLessonFonts();
+// The screen as ShowTitleAndFonts leaves it, without showing the title.
+void ScreenWithoutTitle();
 void SetupScreenMode();
 
 // Program data, made from the sources under data/ at build time.

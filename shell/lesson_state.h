@@ -38,3 +38,9 @@ void StartLesson();
 void RunLesson();
 // The whole program body of `tutor`.
 void TutorMain();
+// `tutor --lesson FILE[:OFFSET]`: that lesson at once (no title, no name, no
+// class choice), then the program ends.
+void OpenLessonMain(const std::string& spec);
+// Splits FILE[:OFFSET] (a file name in the data folder, a byte offset of at
+// most nine digits, 0 when left out); false when it is neither.
+bool ParseLessonSpec(const std::string& spec, std::string& file, int32_t& offset);

@@ -155,6 +155,44 @@ void RunDirectiveLoop() {
   } while (ls.currentDirective != '#');
 }
 
+bool ParseLessonSpec(const std::string& spec, std::string& file, int32_t& offset) {
+  const size_t colon = spec.rfind(':');
+  file = spec.substr(0, colon);
+  offset = 0;
+  if (colon != std::string::npos) {
+    const std::string digits = spec.substr(colon + 1);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    offset = static_cast<int32_t>(std::stol(digits));
+  }
+  return !file.empty() && file.find('/') == std::string::npos;
+}
+
+void OpenLessonMain(const std::string& spec) {
+  std::string file;
+  int32_t offset = 0;
+  if (!ParseLessonSpec(spec, file, offset))
+    platform::HaltWithMessage(2, "tutor: --lesson takes a course file and a byte offset, such as "
+                                 "500.cod:0, not '" + spec + "'\n");
+  LoadKeyTable();
+  ScreenWithoutTitle();
+  platform::Window(1, 1, 80, 25);
+  Results().rows.clear();
+  FillScreen();
+  CursorOff();
+  platform::Randomize();
+  LessonState& ls = Lesson();
+  // The class is the file's first digit for the course's own names (700.cod).
+  const char digit = file.size() == 7 && file[0] >= '5' && file[0] <= '9' ? file[0] : '5';
+  ls.classNumber = static_cast<int16_t>(digit - '0');
+  ls.classIndex = static_cast<int16_t>(ls.classNumber - 5);
+  ls.menuFileName = std::string(1, digit) + "00.ovl";
+  ls.lessonFileName = file;
+  ls.lessonOffset = offset;
+  RunLesson();
+}
+
 void TutorMain() {
   LoadKeyTable();
   ShowTitleAndFonts();

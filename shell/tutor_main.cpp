@@ -19,7 +19,8 @@ void OpenJournal() {
 
 void Body() {
   journal::StartResultsJournal();
-  TutorMain();
+  if (platform::LessonOption().empty()) TutorMain();
+  else OpenLessonMain(platform::LessonOption());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tools/authoring.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -323,104 +322,6 @@ int UnpackCommand(int argc, char** argv) {
   for (const std::string& w : unpacked.warnings) std::fprintf(stderr, "lessonc: warning: %s\n", w.c_str());
   std::fprintf(stderr, "%zu lessons and menu.txt written to %s\n", unpacked.lessons.size(), dir.string().c_str());
   return 0;
-}
-
-std::string TryMenuSource(const std::string& lessonName, const std::string& titleUtf8) {
-  std::string title;
-  for (char c : titleUtf8)
-    if (c != '.' && c != '{' && c != '}') title += c;
-  if (title.find_first_not_of(' ') == std::string::npos) title = "Урок";
-  return "[M0]\nПроба урока.\n$.\n" + title + ".{" + lessonName + "}\n#\n";
-}
-
-int TryCommand(int argc, char** argv, const char* argv0) {
-  if (argc < 1 || argv[0][0] == '-') {
-    std::fputs("Usage: lessonc try LESSON.les [TUTOR OPTIONS...]   e.g. --headless KEYS\n", stderr);
-    return 2;
-  }
-  const std::string lessonPath = argv[0];
-  const Lang lang = LangFromEnvironment();
-  CheckReport report;
-  CheckClass("", {lessonPath}, report);
-  if (!report.Clean()) {
-    PrintReport(report, lang, stderr);
-    return 1;
-  }
-  SourceFile src;
-  ReadSourceChecked(lessonPath, src, report);
-  std::string title;
-  for (size_t i = 0; i + 1 < src.lines.size(); ++i)
-    if (src.lines[i].text.rfind("@H", 0) == 0) {
-      title = platform::Cp866ToUtf8(src.lines[i + 1].text.substr(0, 60));
-      break;
-    }
-
-  // The tutor looks for its data and key table beside its own program file.
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0, ec);
-  const fs::path bin = self.parent_path();
-  const fs::path tutor = bin / "tutor", keys = bin / "russ_key.tab";
-  if (!fs::exists(tutor, ec)) return Fail("no tutor beside lessonc (" + tutor.string() + ")");
-  if (!fs::exists(keys, ec))
-    return Fail("no russ_key.tab beside lessonc (" + keys.string() + "); set it up with keyletters and keysigns");
-
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lessonc-try-XXXXXX";
-  if (!mkdtemp(pattern.data())) return Fail("cannot make a temporary folder: " + std::string(std::strerror(errno)));
-  const fs::path dir(pattern);
-  auto cleanup = [&]() { fs::remove_all(dir, ec); };
-
-  const std::string name = LessonName(lessonPath);
-  std::string error;
-  const fs::path menuPath = dir / "menu.txt";
-  if (!WriteText(menuPath, TryMenuSource(name, title), error)) {
-    cleanup();
-    return Fail(error);
-  }
-  Diagnostics diag;
-  BuiltClass built;
-  if (!BuildClass(menuPath.string(), {lessonPath}, built, diag)) {
-    for (const std::string& e : diag.errors) std::fprintf(stderr, "%s\n", e.c_str());
-    cleanup();
-    return 1;
-  }
-  // Every class gets the same one-line menu, so any class the author picks opens the lesson.
-  for (char cls = '5'; cls <= '9'; ++cls) {
-    const std::string base = (dir / std::string(1, cls)).string() + "00";
-    if (!WriteWholeFile(base + ".ovl", built.menuFile, error) || !WriteWholeFile(base + ".cod", built.lessonFile, error)) {
-      cleanup();
-      return Fail(error);
-    }
-  }
-  fs::copy_file(keys, dir / "russ_key.tab", ec);
-  if (!ec) fs::create_symlink(fs::absolute(tutor), dir / "tutor", ec);
-  if (ec) {
-    cleanup();
-    return Fail(ec.message());
-  }
-
-  const std::string tutorPath = (dir / "tutor").string();
-  std::vector<char*> args{const_cast<char*>(tutorPath.c_str())};
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  args.push_back(nullptr);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    cleanup();
-    return Fail("cannot start the tutor: " + std::string(std::strerror(errno)));
-  }
-  if (pid == 0) {
-    execv(tutorPath.c_str(), args.data());
-    std::fprintf(stderr, "lessonc: cannot start %s: %s\n", tutorPath.c_str(), std::strerror(errno));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  cleanup();
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 }  // namespace lessonc

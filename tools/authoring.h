@@ -1,5 +1,5 @@
-// The authors' subcommands of lessonc: check, unpack and try, and the check that
-// build runs before it writes anything.
+// The authors' subcommands of lessonc: check and unpack, and the check that
+// build runs before it writes anything (try and preview: tools/try_lesson.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,9 +38,5 @@ int PrintReport(const CheckReport& report, Lang lang, FILE* out, bool strict = f
 
 int CheckCommand(int argc, char** argv);
 int UnpackCommand(int argc, char** argv);
-int TryCommand(int argc, char** argv, const char* argv0);
-
-// The menu `try` puts in front of a single lesson.
-std::string TryMenuSource(const std::string& lessonName, const std::string& titleUtf8);
 
 }  // namespace lessonc

@@ -10,25 +10,32 @@
 #include "tools/authoring.h"
 #include "tools/course_build.h"
 #include "tools/sections.h"
+#include "tools/try_lesson.h"
 
 namespace {
 
-void Usage(FILE* out) {
-  std::fputs(
-      "Usage:\n"
-      "  lessonc encode IN OUT            one section: IN's bytes as length + LZHUF stream\n"
-      "  lessonc decode FILE [--offset N] the section at byte N (default 0) to standard output\n"
-      "  lessonc build --class N -o DIR MENU LESSON...\n"
-      "                                   a class's menu source and lesson sources (files, or\n"
-      "                                   folders of *.les files) into DIR/N00.ovl and DIR/N00.cod,\n"
-      "                                   after the same check as `check`\n"
-      "  lessonc check [--lang ru|en] CLASSDIR | MENU LESSON...\n"
-      "                                   every problem of the sources with file and line\n"
-      "  lessonc unpack MENUFILE LESSONFILE DIR\n"
-      "                                   data files back to sources (menu.txt, lesson-NN.les)\n"
-      "  lessonc try LESSON [TUTOR OPTIONS]\n"
-      "                                   the lesson alone in a throw-away course, in the tutor\n",
-      out);
+// One subcommand: its usage lines in both languages and what runs it. A command
+// whose `ownHelp` is set answers --help itself.
+struct Command {
+  const char* name;
+  const char* usageEn;
+  const char* usageRu;
+  int (*run)(int argc, char** argv);
+  bool ownHelp = false;
+};
+
+const Command* FindCommand(const std::string& name);
+bool Russian() { return lessonc::LangFromEnvironment() == lessonc::Lang::Ru; }
+
+void CommandUsage(const char* name, FILE* out) {
+  const Command* c = FindCommand(name);
+  std::fprintf(out, "%s", Russian() ? c->usageRu : c->usageEn);
+}
+
+// A wrong command line of a subcommand: its usage on standard error, status 2.
+int UsageError(const char* name) {
+  CommandUsage(name, stderr);
+  return 2;
 }
 
 int Fail(const std::string& message) {
@@ -47,10 +54,7 @@ bool ParseOffset(const char* text, size_t& value) {
 }
 
 int Encode(int argc, char** argv) {
-  if (argc != 2) {
-    Usage(stderr);
-    return 2;
-  }
+  if (argc != 2) return UsageError("encode");
   std::vector<uint8_t> in;
   std::string error;
   if (!lessonc::ReadWholeFile(argv[0], in, error)) return Fail(error);
@@ -70,14 +74,10 @@ int Decode(int argc, char** argv) {
     } else if (!file && argv[i][0] != '-') {
       file = argv[i];
     } else {
-      Usage(stderr);
-      return 2;
+      return UsageError("decode");
     }
   }
-  if (!file) {
-    Usage(stderr);
-    return 2;
-  }
+  if (!file) return UsageError("decode");
   std::vector<uint8_t> bytes, out;
   std::string error;
   if (!lessonc::ReadWholeFile(file, bytes, error)) return Fail(error);
@@ -100,18 +100,17 @@ int Build(int argc, char** argv) {
       if (v.size() != 1 || v[0] < '5' || v[0] > '9') return Fail("--class takes a class from 5 to 9");
       classNumber = v[0] - '0';
     } else if (!a.empty() && a[0] == '-') {
-      Usage(stderr);
-      return 2;
+      std::fprintf(stderr, Russian() ? "lessonc build: неизвестный ключ '%s'\n"
+                                     : "lessonc build: unknown option '%s'\n",
+                   a.c_str());
+      return UsageError("build");
     } else if (menu.empty()) {
       menu = a;
     } else {
       lessons.push_back(a);
     }
   }
-  if (outDir.empty() || menu.empty() || classNumber == 0) {
-    Usage(stderr);
-    return 2;
-  }
+  if (outDir.empty() || menu.empty() || classNumber == 0) return UsageError("build");
   lessonc::Diagnostics diag;
   const std::vector<std::string> files = lessonc::ExpandLessonPaths(lessons, diag);
   lessonc::CheckReport report;
@@ -132,24 +131,123 @@ int Build(int argc, char** argv) {
   return 0;
 }
 
+const char* argv0 = "lessonc";
+
+int Check(int argc, char** argv) { return lessonc::CheckCommand(argc, argv); }
+int Unpack(int argc, char** argv) { return lessonc::UnpackCommand(argc, argv); }
+int Try(int argc, char** argv) { return lessonc::TryCommand(argc, argv, argv0); }
+int Preview(int argc, char** argv) { return lessonc::PreviewCommand(argc, argv, argv0); }
+
+const Command kCommands[] = {
+    {"check",
+     "  lessonc check [--lang ru|en] [--strict] CLASSDIR... | MENU LESSON...\n"
+     "      every problem of the sources with file and line\n",
+     "  lessonc check [--lang ru|en] [--strict] ПАПКА_КЛАССА... | МЕНЮ УРОК...\n"
+     "      все ошибки исходных текстов с файлом и строкой\n",
+     Check, true},
+    {"build",
+     "  lessonc build --class N -o DIR MENU LESSON...\n"
+     "      a class's menu and lesson sources (files, or folders of *.les files) into\n"
+     "      DIR/N00.ovl and DIR/N00.cod, after the same check as `check`\n",
+     "  lessonc build --class N -o ПАПКА МЕНЮ УРОК...\n"
+     "      меню и уроки класса (файлы или папки файлов *.les) в ПАПКА/N00.ovl и\n"
+     "      ПАПКА/N00.cod, после той же проверки, что и `check`\n",
+     Build},
+    {"try",
+     "  lessonc try LESSON.les [--from-start] [TUTOR OPTIONS...]\n"
+     "      the lesson opened at once in the tutor (--from-start: title, name and class\n"
+     "      first); other options go to the tutor, e.g. --terminal or --headless KEYS\n",
+     "  lessonc try УРОК.les [--from-start] [КЛЮЧИ ТРЕНАЖЁРА...]\n"
+     "      урок сразу открывается в тренажёре (--from-start: сначала заставка, имя и\n"
+     "      класс); прочие ключи идут тренажёру, например --terminal или --headless ФАЙЛ\n",
+     Try},
+    {"preview",
+     "  lessonc preview LESSON.les -o DIR [--keys KEYFILE | --wrong]\n"
+     "      a PNG picture of every screen of the lesson (DIR/NNNN.png), answered with the\n"
+     "      keys of KEYFILE (a headless key script); --wrong (and no --keys): Enter at\n"
+     "      every stop, so every task is answered wrong and its wrong-answer screens show\n",
+     "  lessonc preview УРОК.les -o ПАПКА [--keys ФАЙЛ | --wrong]\n"
+     "      картинка PNG каждого экрана урока (ПАПКА/NNNN.png); ответы — клавиши из\n"
+     "      ФАЙЛА (сценарий без экрана); --wrong (и без --keys): Enter на каждой\n"
+     "      остановке, все задания решены неверно и видны экраны неверных ответов\n",
+     Preview},
+    {"unpack",
+     "  lessonc unpack MENUFILE LESSONFILE DIR\n"
+     "      course files back to sources (menu.txt, lesson-NN.les)\n",
+     "  lessonc unpack ФАЙЛ_МЕНЮ ФАЙЛ_УРОКОВ ПАПКА\n"
+     "      файлы курса обратно в исходные тексты (menu.txt, lesson-NN.les)\n",
+     Unpack},
+    {"encode",
+     "  lessonc encode IN OUT\n"
+     "      one section: IN's bytes as length + LZHUF stream\n",
+     "  lessonc encode ВХОД ВЫХОД\n"
+     "      один раздел: байты ВХОДА как длина и поток LZHUF\n",
+     Encode},
+    {"decode",
+     "  lessonc decode FILE [--offset N]\n"
+     "      the section at byte N (default 0) to standard output\n",
+     "  lessonc decode ФАЙЛ [--offset N]\n"
+     "      раздел с байта N (по умолчанию 0) на стандартный вывод\n",
+     Decode},
+};
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+void Usage(FILE* out) {
+  const bool ru = Russian();
+  std::fputs(ru ? "Запуск: lessonc КОМАНДА [ПАРАМЕТРЫ]\n"
+                  "Собирает, проверяет, пробует и показывает уроки тренажёра.\n\n"
+                : "Usage: lessonc COMMAND [ARGUMENTS]\n"
+                  "Builds, checks, tries and previews the tutor's lessons.\n\n",
+             out);
+  for (const Command& c : kCommands) std::fputs(ru ? c.usageRu : c.usageEn, out);
+  std::fputs(ru ? "\n  lessonc КОМАНДА --help   ключи команды\n"
+                  "  lessonc --help, --version\n"
+                : "\n  lessonc COMMAND --help   that command's options\n"
+                  "  lessonc --help, --version\n",
+             out);
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv0 = argv[0];
   if (argc < 2) {
     Usage(stderr);
     return 2;
   }
   const std::string cmd = argv[1];
-  if (cmd == "--help" || cmd == "-h") {
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     Usage(stdout);
     return 0;
   }
-  if (cmd == "encode") return Encode(argc - 2, argv + 2);
-  if (cmd == "decode") return Decode(argc - 2, argv + 2);
-  if (cmd == "build") return Build(argc - 2, argv + 2);
-  if (cmd == "check") return lessonc::CheckCommand(argc - 2, argv + 2);
-  if (cmd == "unpack") return lessonc::UnpackCommand(argc - 2, argv + 2);
-  if (cmd == "try") return lessonc::TryCommand(argc - 2, argv + 2, argv[0]);
-  Usage(stderr);
-  return 2;
+  if (cmd == "--version") {
+    std::printf("lessonc %s\n", TUTOR_VERSION);
+    return 0;
+  }
+  const Command* c = FindCommand(cmd);
+  if (!c) {
+    std::fprintf(stderr,
+                 Russian() ? "lessonc: неизвестная команда '%s'\nСправка: lessonc --help\n"
+                           : "lessonc: unknown command '%s'\nTry 'lessonc --help'.\n",
+                 cmd.c_str());
+    return 2;
+  }
+  // `try` hands everything after the lesson to the tutor, so only its own --help counts.
+  const bool tryPassesOn = cmd == "try" && argc > 2 && argv[2][0] != '-';
+  if (!c->ownHelp && !tryPassesOn && AsksForHelp(argc - 2, argv + 2)) {
+    CommandUsage(c->name, stdout);
+    return 0;
+  }
+  return c->run(argc - 2, argv + 2);
 }

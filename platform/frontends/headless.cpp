@@ -10,6 +10,7 @@
 #include "platform/bioskey.h"
 #include "platform/frontend.h"
 #include "platform/frontends/key_script.h"
+#include "platform/frontends/render/render.h"
 #include "platform/frontends/snapshot.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -20,8 +21,8 @@ namespace {
 
 class HeadlessFrontEnd : public FrontEnd {
  public:
-  HeadlessFrontEnd(std::vector<ScriptLine> lines, std::string snapshotDir)
-      : lines_(std::move(lines)), dir_(std::move(snapshotDir)) {}
+  HeadlessFrontEnd(std::vector<ScriptLine> lines, std::string snapshotDir, bool pictures)
+      : lines_(std::move(lines)), dir_(std::move(snapshotDir)), pictures_(pictures) {}
 
   void Start() override {
     if (!dir_.empty()) {
@@ -98,6 +99,18 @@ class HeadlessFrontEnd : public FrontEnd {
     lastState_ = state;
     if (!WriteSnapshot(dir_, ++count_))
       HaltWithMessage(2, "cannot write a snapshot into " + dir_ + "\n");
+    if (pictures_) WritePicture();
+  }
+
+  // NNNN.png beside NNNN.txt: the screen as the window draws it, text showing
+  // and the cursor on.
+  void WritePicture() {
+    render::Image image;
+    render::RenderScreen(Video(), render::Options{}, image);
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d.png", count_);
+    if (!render::WritePng(dir_ + name, image))
+      HaltWithMessage(2, "cannot write a picture into " + dir_ + "\n");
   }
 
   void Event(const std::string& what) {
@@ -108,6 +121,7 @@ class HeadlessFrontEnd : public FrontEnd {
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
   std::string dir_;
+  bool pictures_ = false;
   FILE* events_ = nullptr;
   uint64_t now_ = 0;
   uint64_t lastBurst_ = 0;
@@ -164,7 +178,7 @@ std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const FrontEndOptions& opt, std::
       return nullptr;
     }
   }
-  return std::make_unique<HeadlessFrontEnd>(std::move(lines), opt.snapshotDir);
+  return std::make_unique<HeadlessFrontEnd>(std::move(lines), opt.snapshotDir, opt.pictures);
 }
 
 }  // namespace platform

@@ -72,8 +72,9 @@ done
 [ $? -eq 1 ] || fail "unpack over existing sources should refuse"
 set -e
 
-# try: the lesson opens in the tutor (its title on the top row), Esc gives up,
-# the key script then runs out (status 3).
+# try --from-start: the tutor starts the full way (title, name, class), the
+# lesson opens (its title on the top row), Esc gives up, the key script then
+# runs out (status 3). tests/e2e/try_preview_test.sh has the lesson at once.
 cat >"$work/keys.txt" <<'KEYS'
 wait:500 Space
 Shift+"и" "ванов" Enter
@@ -85,7 +86,7 @@ Enter
 Esc
 KEYS
 set +e
-"$LESSONC" try "$TUTOR_SOURCE_DIR/course/5/01-bezudarnye.les" --headless "$work/keys.txt" \
+"$LESSONC" try "$TUTOR_SOURCE_DIR/course/5/01-bezudarnye.les" --from-start --headless "$work/keys.txt" \
   --snapshots "$work/snaps" 2>"$work/try.err"; st=$?
 set -e
 [ $st -eq 3 ] || fail "try: status $st ($(cat "$work/try.err"))"
