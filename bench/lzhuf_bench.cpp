@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,4 +154,16 @@ BENCHMARK(BM_Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeGreedyReference)->Arg(0)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// LZHUF_BENCH_TEXTS=DIR writes the two texts into DIR (lesson.txt, corpus.txt), so
+// that other LZHUF coders can be timed on the very same input beside this one.
+int main(int argc, char** argv) {
+  if (const char* dir = std::getenv("LZHUF_BENCH_TEXTS")) {
+    std::ofstream(std::string(dir) + "/lesson.txt", std::ios::binary) << TheTexts().lesson;
+    std::ofstream(std::string(dir) + "/corpus.txt", std::ios::binary) << TheTexts().corpus;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace lzhuf {
 
@@ -118,16 +119,26 @@ void StartModel(Model& m) {
     m.prnt[i] = m.prnt[i + 1] = static_cast<uint16_t>(j);
   }
   m.freq[T] = 0xFFFF;
+  m.freq[T + 1] = 0;
+  m.freq[T + 2] = 0xFFFF;
   m.prnt[R] = 0;
 }
 
-void UpdateModel(Model& m, int c) {
-  if (m.freq[R] == MAX_FREQ) Rebuild(m);
-  c = m.prnt[c + T];
+namespace {
+
+struct NoWatch {
+  void Exchanged(const Model&, unsigned, unsigned) {}
+};
+
+// Counts one more for node c and every node above it, exchanging a node with the
+// last one of lower frequency wherever the count breaks the order. The watcher
+// hears of every exchange (the two nodes whose subtrees traded places).
+template <class Watch = NoWatch>
+inline void Climb(Model& m, unsigned c, Watch&& watch = {}) {
   do {
     const unsigned k = ++m.freq[c];
     if (k > m.freq[c + 1]) {
-      const int l = LastBelow(m.freq, c, k);
+      const int l = LastBelow(m.freq, static_cast<int>(c), k);
       m.freq[c] = m.freq[l];
       m.freq[l] = static_cast<uint16_t>(k);
 
@@ -140,10 +151,18 @@ void UpdateModel(Model& m, int c) {
       m.prnt[j] = static_cast<uint16_t>(c);
       if (j < T) m.prnt[j + 1] = static_cast<uint16_t>(c);
       m.son[c] = static_cast<uint16_t>(j);
-      c = l;
+      watch.Exchanged(m, c, static_cast<unsigned>(l));
+      c = static_cast<unsigned>(l);
     }
     c = m.prnt[c];
   } while (c != 0);
+}
+
+}  // namespace
+
+void UpdateModel(Model& m, int c) {
+  if (m.freq[R] == MAX_FREQ) Rebuild(m);
+  Climb(m, m.prnt[c + T]);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,10 +256,191 @@ struct SourceBits {
   }
 };
 
+// A walk from the root never passes more nodes than the tree has.
+using Path = uint16_t[T];
+
+// The update after a walk. The walk noted the nodes it passed, so the update
+// climbs the same nodes without following parent links, as far as the first
+// exchange; above that the path may have moved, and the climb goes on by parent
+// links from the exchanged node. The same counts and exchanges as UpdateModel.
+template <class Watch>
+inline void CountWalked(Model& m, int c, const Path& path, int depth, Watch&& watch) {
+  if (m.freq[R] == MAX_FREQ) {  // the tree is rebuilt: the path is gone
+    Rebuild(m);
+    watch.Rebuilt(m);
+    Climb(m, m.prnt[c + T], watch);
+    return;
+  }
+  for (int i = depth - 1; i >= 0; --i) {
+    const unsigned n = path[i];
+    const unsigned k = ++m.freq[n];
+    if (k > m.freq[n + 1]) {
+      --m.freq[n];
+      Climb(m, n, watch);
+      return;
+    }
+  }
+  ++m.freq[R];  // freq[T] is above any count: the root never moves
+}
+
+// One symbol, a bit at a time (the section loader's way of reading).
+struct RebuildOnly {
+  void Exchanged(const Model&, unsigned, unsigned) {}
+  void Rebuilt(const Model&) {}
+};
+
 template <class Bits>
-void DecodeWith(Bits& bits, uint8_t* out, size_t length) {
+inline int DecodeSymbol(Model& m, Bits& bits, Path& path) {
+  int depth = 0;
+  unsigned node = m.son[R];
+  do {
+    node += static_cast<unsigned>(bits.Bit());
+    path[depth++] = static_cast<uint16_t>(node);
+    node = m.son[node];
+  } while (node < static_cast<unsigned>(T));
+  const int c = static_cast<int>(node) - T;
+  CountWalked(m, c, path, depth, RebuildOnly{});
+  return c;
+}
+
+// The top kLookBits levels of the tree as a table: for each value of the next
+// kLookBits bits, the nodes a walk from the root passes until it reaches a leaf
+// or the table's last level. Counting alone never changes the shape of the tree;
+// an exchange changes it below the two nodes exchanged, so only the entries that
+// pass through one of them are walked again.
+constexpr int kLookBits = 6;
+constexpr unsigned kNoNode = T + 1;  // pads a short entry: never out of order
+
+struct WalkTable {
+  uint16_t path[1 << kLookBits][kLookBits];
+  uint16_t next[1 << kLookBits];  // son[] of the entry's last node: a leaf, or where to go on
+  uint8_t depth[1 << kLookBits];
+
+  // Every entry whose walk passes `node`, at `depth` below the root, along the
+  // bits `code`; prefix[0..depth-1] are the nodes from the root's child to it.
+  void FillBelow(const Model& m, unsigned node, int depth, unsigned code, uint16_t* prefix) {
+    const unsigned next = m.son[node];
+    if (next >= static_cast<unsigned>(T) || depth == kLookBits) {
+      const unsigned first = code << (kLookBits - depth);
+      const unsigned count = 1u << (kLookBits - depth);
+      for (int i = depth; i < kLookBits; ++i) prefix[i] = kNoNode;
+      for (unsigned e = first; e < first + count; ++e) {
+        std::memcpy(path[e], prefix, sizeof path[e]);
+        this->next[e] = static_cast<uint16_t>(next);
+        this->depth[e] = static_cast<uint8_t>(depth);
+      }
+      return;
+    }
+    for (unsigned bit = 0; bit < 2; ++bit) {
+      prefix[depth] = static_cast<uint16_t>(next + bit);
+      FillBelow(m, next + bit, depth + 1, (code << 1) | bit, prefix);
+    }
+  }
+  void Rebuilt(const Model& m) {
+    uint16_t prefix[kLookBits];
+    for (unsigned bit = 0; bit < 2; ++bit) {
+      prefix[0] = static_cast<uint16_t>(m.son[R] + bit);
+      FillBelow(m, m.son[R] + bit, 1, bit, prefix);
+    }
+  }
+  // An exchange of two nodes changes the walks that pass through either of
+  // them. Those entries are only marked (depth 0) and walked again when used:
+  // while the tree is young, exchanges near the root are many and most of the
+  // entries they touch are not read before the next one.
+  void Forget(const Model& m, unsigned node) {
+    // The node's depth and code from the parent links; a node below the table's
+    // last level changes no entry. A node's bit is its parity (son[] holds even
+    // indexes only), and each step up shifts the bits so far down: at the root
+    // the node's code stands at the top of kLookBits bits, its first entry.
+    int depth = 0;
+    unsigned first = 0;
+    for (unsigned n = node; n != static_cast<unsigned>(R); n = m.prnt[n]) {
+      if (depth == kLookBits) return;
+      first = (first >> 1) | ((n & 1u) << (kLookBits - 1));
+      ++depth;
+    }
+    std::memset(&this->depth[first], 0, size_t(1) << (kLookBits - depth));
+  }
+  void Exchanged(const Model& m, unsigned a, unsigned b) {
+    Forget(m, a);
+    Forget(m, b);
+  }
+  // Walks entry e again.
+  void Walk(const Model& m, unsigned e) {
+    uint16_t* p = path[e];
+    unsigned node = m.son[R];
+    int d = 0;
+    do {
+      node += (e >> (kLookBits - 1 - d)) & 1u;
+      p[d++] = static_cast<uint16_t>(node);
+      node = m.son[node];
+    } while (node < static_cast<unsigned>(T) && d < kLookBits);
+    for (int i = d; i < kLookBits; ++i) p[i] = kNoNode;
+    next[e] = static_cast<uint16_t>(node);
+    depth[e] = static_cast<uint8_t>(d);
+  }
+};
+
+// One symbol from a stream in memory: the table takes up to kLookBits levels at
+// once, the bits below them are walked one at a time.
+inline int DecodeSymbol(Model& m, MemoryBits& bits, WalkTable& table) {
+  bits.Prepare();
+  const unsigned e = static_cast<unsigned>(bits.buf >> (64 - kLookBits));
+  if (table.depth[e] == 0) table.Walk(m, e);
+  const int depth = table.depth[e];
+  unsigned node = table.next[e];
+  bits.buf <<= depth;
+  bits.count -= depth;
+  if (node >= static_cast<unsigned>(T) && m.freq[R] != MAX_FREQ) {
+    // A leaf within the table, the usual case. Which of the passed nodes would
+    // the climb find out of order? Each test reads counts no lower node of the
+    // path changes (a node's neighbour above is never below it in the tree), so
+    // all are made at once; the climb's first exchange is at the deepest one.
+    const int c = static_cast<int>(node) - T;
+    const uint16_t* p = table.path[e];
+    unsigned out = 0;
+    for (int i = 0; i < kLookBits; ++i)
+      out |= static_cast<unsigned>(m.freq[p[i]] + 1u > m.freq[p[i] + 1]) << i;
+    if (out == 0) {
+      for (int i = 0; i < kLookBits; ++i) ++m.freq[p[i]];
+      m.freq[kNoNode] = 0;
+      ++m.freq[R];
+      return c;
+    }
+    const int first = 31 - __builtin_clz(out);
+    for (int i = depth - 1; i > first; --i) ++m.freq[p[i]];
+    Climb(m, p[first], table);
+    return c;
+  }
+  Path path;
+  std::memcpy(path, table.path[e], sizeof table.path[e]);
+  int walked = depth;
+  while (node < static_cast<unsigned>(T)) {
+    node += static_cast<unsigned>(bits.Bit());
+    path[walked++] = static_cast<uint16_t>(node);
+    node = m.son[node];
+  }
+  const int c = static_cast<int>(node) - T;
+  CountWalked(m, c, path, walked, table);
+  return c;
+}
+
+// The position of a match: eight bits pick the upper six and how many more follow.
+template <class Bits>
+inline unsigned DecodePosition(Bits& bits) {
+  unsigned b = bits.Take(8);
+  const unsigned upper = kPos.d_code[b];
+  const int more = kPos.d_len[b] - 2;
+  b = (b << more) | bits.Take(more);
+  return (upper << 6) | (b & 63);
+}
+
+// The decoder of the section loader: the ring of the format and the caller's
+// buffer, one symbol after another with the caller's hook before each.
+void DecodeThroughRing(SourceBits& bits, uint8_t* out, size_t length) {
   Model m;
   StartModel(m);
+  Path path;
   uint8_t ring[N];
   std::memset(ring, ' ', kRingStart);
   std::memset(ring + kRingStart, 0, N - kRingStart);
@@ -248,24 +448,14 @@ void DecodeWith(Bits& bits, uint8_t* out, size_t length) {
   size_t count = 0;
   while (count < length) {
     bits.Produced(static_cast<uint32_t>(count));
-    bits.Prepare();
-    unsigned node = m.son[R];
-    while (node < static_cast<unsigned>(T)) node = m.son[node + bits.Bit()];
-    const int c = static_cast<int>(node) - T;
-    UpdateModel(m, c);
+    const int c = DecodeSymbol(m, bits, path);
     if (c < 256) {
       out[count++] = static_cast<uint8_t>(c);
       ring[r] = static_cast<uint8_t>(c);
       r = (r + 1) & (N - 1);
       continue;
     }
-    // Position: eight bits pick the upper six and how many more bits follow.
-    unsigned b = bits.Take(8);
-    const unsigned upper = kPos.d_code[b];
-    const int more = kPos.d_len[b] - 2;
-    b = (b << more) | bits.Take(more);
-    const unsigned p = (upper << 6) | (b & 63);
-    unsigned s = (r - p - 1) & (N - 1);
+    unsigned s = (r - DecodePosition(bits) - 1) & (N - 1);
     size_t n = static_cast<size_t>(c - (255 - THRESHOLD));
     if (n > length - count) n = length - count;  // a corrupt stream stops at L
     for (size_t k = 0; k < n; ++k) {
@@ -278,16 +468,80 @@ void DecodeWith(Bits& bits, uint8_t* out, size_t length) {
   }
 }
 
+// The decoder for streams in memory: output goes into a linear window (the last
+// N bytes, then a block of new ones), handed on a block at a time. A match reads
+// straight behind the write position, with no wrap of a ring.
+//
+// Before the first byte the window holds what the ring holds at the start, in
+// the order a match reaches it: N - kRingStart zeros (the oldest), then spaces.
+constexpr size_t kBlock = 1 << 16;
+constexpr size_t kSlack = 64;  // a match may copy 8 bytes at a time past its end
+
+struct Decoder {
+  Model model;
+  WalkTable table;
+  uint8_t window[N + kBlock + kSlack];
+};
+
+void DecodeInBlocks(MemoryBits bits, size_t length, const BlockSink& sink) {
+  std::unique_ptr<Decoder> d(new Decoder);
+  Model& m = d->model;
+  StartModel(m);
+  d->table.Rebuilt(m);
+  uint8_t* const base = d->window;
+  std::memset(base, 0, N - kRingStart);
+  std::memset(base + (N - kRingStart), ' ', kRingStart);
+  uint8_t* at = base + N;
+  uint8_t* const blockEnd = base + N + kBlock;
+  size_t left = length;
+  while (left > 0) {
+    if (at >= blockEnd) {
+      sink.put(sink.context, base + N, static_cast<size_t>(at - (base + N)));
+      std::memmove(base, at - N, N);
+      at = base + N;
+    }
+    const int c = DecodeSymbol(m, bits, d->table);
+    if (c < 256) {
+      *at++ = static_cast<uint8_t>(c);
+      --left;
+      continue;
+    }
+    const size_t distance = DecodePosition(bits) + 1;
+    size_t n = static_cast<size_t>(c - (255 - THRESHOLD));
+    if (n > left) n = left;  // a corrupt stream stops at the stated length
+    const uint8_t* from = at - distance;
+    if (distance >= 8) {
+      for (size_t k = 0; k < n; k += 8) std::memcpy(at + k, from + k, 8);
+    } else {
+      for (size_t k = 0; k < n; ++k) at[k] = from[k];
+    }
+    at += n;
+    left -= n;
+  }
+  if (at > base + N) sink.put(sink.context, base + N, static_cast<size_t>(at - (base + N)));
+}
+
 }  // namespace
 
 void Decode(const ByteSource& source, uint8_t* out, uint32_t length, const SymbolHook& hook) {
   SourceBits bits{source, hook};
-  DecodeWith(bits, out, length);
+  DecodeThroughRing(bits, out, length);
+}
+
+void Decode(const uint8_t* stream, size_t streamSize, const BlockSink& sink, size_t length) {
+  DecodeInBlocks(MemoryBits{stream, stream + streamSize}, length, sink);
 }
 
 void Decode(const uint8_t* stream, size_t streamSize, uint8_t* out, size_t length) {
-  MemoryBits bits{stream, stream + streamSize};
-  DecodeWith(bits, out, length);
+  struct Into {
+    uint8_t* p;
+    static void Put(void* self, const uint8_t* bytes, size_t n) {
+      Into& into = *static_cast<Into*>(self);
+      std::memcpy(into.p, bytes, n);
+      into.p += n;
+    }
+  } into{out};
+  Decode(stream, streamSize, BlockSink{Into::Put, &into}, length);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,9 @@ constexpr int kRingStart = N - F;            // 4036: first write position
 // The adaptive Huffman model shared by both directions. Node indexes fit in 16
 // bits; keeping the three arrays small keeps them in the first-level cache.
 struct Model {
-  uint16_t freq[T + 1];       // freq[T] is a sentinel that stops every scan
+  // freq[T] is a sentinel that stops every scan; freq[T + 1] and freq[T + 2] make a
+  // node that is never out of order, for the decoder's walks shorter than its table.
+  uint16_t freq[T + 3];
   uint16_t prnt[T + N_CHAR];  // prnt[T + c] is the parent of leaf c
   uint16_t son[T];            // >= T: leaf T + symbol; else children son, son + 1
 };
@@ -46,6 +48,14 @@ void Decode(const ByteSource& source, uint8_t* out, uint32_t length, const Symbo
 
 // The same from a stream in memory; bytes past its end count as zero bits.
 void Decode(const uint8_t* stream, size_t streamSize, uint8_t* out, size_t length);
+
+// The same, handing the output on in blocks as it comes (for outputs of any size,
+// with no buffer of the whole length).
+struct BlockSink {
+  void (*put)(void* context, const uint8_t* bytes, size_t size);
+  void* context;
+};
+void Decode(const uint8_t* stream, size_t streamSize, const BlockSink& sink, size_t length);
 
 // Encodes `data` into a code stream that Decode (and other LZHUF readers) read back.
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size);
