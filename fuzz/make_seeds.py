@@ -158,6 +158,7 @@ def main():
             seeds.add("section", b"\0" + struct.pack("<I", off) + data)
             length = struct.unpack("<I", data[off:off + 4])[0] if off + 4 <= len(data) else 0
             seeds.add("lzhuf", struct.pack("<H", length & 0xFFFF) + data[off + 4:])
+            seeds.add("lzhuf_previous", struct.pack("<H", length & 0xFFFF) + data[off + 4:])
             lesson = decode(lessonc, cod, off)
             scripts.append(lesson)
             blocks += directive_blocks(lesson)

@@ -38,7 +38,7 @@ mkdir -p "$OUT/findings" "$OUT/logs"
 
 max_len() {
   case $1 in
-    section|lzhuf|unpack) echo 40000 ;;
+    section|lzhuf|lzhuf_previous|unpack) echo 40000 ;;
     script|lzhuf_roundtrip|keyscript|check|menusource) echo 16384 ;;
     *) echo 4096 ;;
   esac
@@ -49,7 +49,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$OUT/corpus/$t" "$SEEDS/$t"
   dict=()
   case $t in
-    menu|script|section|lzhuf|lzhuf_roundtrip|unpack|keytable|keyscript|utf8|termkeys) ;;
+    menu|script|section|lzhuf|lzhuf_previous|lzhuf_roundtrip|unpack|keytable|keyscript|utf8|termkeys) ;;
     *) dict=(-dict="$SEEDS/lesson.dict") ;;
   esac
   # The leak checker stays on: every run frees the program's heap at its end.

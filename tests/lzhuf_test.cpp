@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lessondata/lzhuf.h"
+#include "tests/support/lzhuf_previous.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -242,6 +243,53 @@ TEST(Lzhuf, ByteSourceAndMemoryDecodeAgree) {
   EXPECT_LT(feed.produced.back(), data.size());
   // The reader takes at most two bytes beyond the stream.
   EXPECT_LE(feed.at, stream.size() + 2);
+}
+
+// The table-driven decoder against the plain one it replaced: the same bytes for
+// real streams and for junk, long enough for rebuilds, exchanges near the root and
+// matches that reach 4096 back or overlap the bytes they write.
+TEST(Lzhuf, AgreesWithThePreviousDecoder) {
+  Bytes periodic = RandomBytes(4096, 31);
+  periodic.insert(periodic.end(), periodic.begin(), periodic.end());
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\x8F\xE0\xA0\xA2\xA8\xAB\xAE " + std::to_string(i % 37) + "\r\n";
+  struct Case {
+    const char* name;
+    Bytes stream;
+    size_t length;
+  };
+  std::vector<Case> cases = {
+      {"text", lzhuf::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size()), text.size()},
+      {"random data", lzhuf::Encode(RandomBytes(150000, 32).data(), 150000), 150000},
+      {"far matches", lzhuf::Encode(periodic.data(), periodic.size()), periodic.size()},
+      {"spaces", lzhuf::Encode(FromString(std::string(70000, ' ')).data(), 70000), 70000},
+  };
+  for (uint32_t seed = 1; seed <= 40; ++seed)  // junk: any bits are some stream
+    cases.push_back({"junk", RandomBytes(seed * 97, seed + 100), seed * 1500});
+  for (const Case& c : cases) {
+    Bytes previous(c.length), now(c.length);
+    lzhuf_previous::Decode(c.stream.data(), c.stream.size(), previous.data(), previous.size());
+    lzhuf::Decode(c.stream.data(), c.stream.size(), now.data(), now.size());
+    EXPECT_EQ(now, previous) << c.name << ", " << c.length << " bytes";
+  }
+}
+
+TEST(Lzhuf, BlockOutputIsTheWholeOutputInOrder) {
+  const Bytes data = RandomBytes(200000, 33);  // several blocks and a part of one
+  const Bytes stream = lzhuf::Encode(data.data(), data.size());
+  struct Collect {
+    Bytes bytes;
+    size_t calls = 0;
+  } got;
+  const lzhuf::BlockSink sink{[](void* ctx, const uint8_t* b, size_t n) {
+                                auto& c = *static_cast<Collect*>(ctx);
+                                c.bytes.insert(c.bytes.end(), b, b + n);
+                                ++c.calls;
+                              },
+                              &got};
+  lzhuf::Decode(stream.data(), stream.size(), sink, data.size());
+  EXPECT_EQ(got.bytes, data);
+  EXPECT_GT(got.calls, 1u);
 }
 
 TEST(Lzhuf, CompressesTextAtLeastAsWellAsTheGreedyParse) {
