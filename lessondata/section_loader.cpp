@@ -148,10 +148,10 @@ bool LoadSection(const std::string& fileName, int32_t offset) {
   SaveScreen();
   DrawReadingWindow();
   const std::string path = platform::DataFilePath(fileName);
-  if (!OpenSection(path, offset)) {
-    RestoreScreen();
-    return false;
-  }
+  // A file that cannot be opened ends the program right after: the reading
+  // window stays on the screen under the report, and the saved screen is
+  // never wanted again.
+  if (!OpenSection(path, offset)) return false;
   DecodeSection();
   CloseSection();
   Script().cursor = 1;

@@ -228,6 +228,8 @@ TEST_F(BadInput, MissingLessonFileIsARunTimeErrorTwo) {
             0u)
       << r.err;
   EXPECT_TRUE(OneReasonLine(r.err.substr(r.err.find('\n') + 1), "--data DIR")) << r.err;
+  // The program stops inside the loader: its reading window is the last screen.
+  EXPECT_NE(r.Last().find("Идет чтение с диска"), std::string::npos) << r.Last();
 }
 
 TEST_F(BadInput, LessonFileThePupilMayNotReadIsRunTimeErrorFive) {

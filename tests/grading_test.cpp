@@ -174,7 +174,7 @@ TEST(GradeTask, QuestionSummaryMarkAndComment) {
   EXPECT_EQ(w.Attr(11, 48), 0x25);
   EXPECT_EQ(w.Bytes(11, 49, 2), " .");
   EXPECT_EQ(w.Attr(11, 50), 0x20);
-  EXPECT_EQ(w.Bytes(13, 21, 39), AreaRow("   Вы хоpошо спpавились с заданиием."_866));
+  EXPECT_EQ(w.Bytes(13, 21, 39), AreaRow("   Вы хоpошо спpавились с заданием."_866));
   EXPECT_EQ(w.Bytes(14, 21, 39), AreaRow(""));
 }
 
@@ -184,10 +184,10 @@ TEST(GradeTask, CommentForEveryMark) {
     int16_t mark;
     std::string_view first, second;
   } cases[] = {
-      {4, 1, "             Очень плохо!"_866, "   Вы совешенно не знаете матеpиал!"_866},
+      {4, 1, "             Очень плохо!"_866, "   Вы совеpшенно не знаете матеpиал!"_866},
       {5, 2, "                Плохо!"_866, "     Повтоpите матеpиал еще pаз!"_866},
       {7, 3, "    Удовлетвоpительно. Советую Вам"_866, "    повтоpить матеpиал еще pаз."_866},
-      {9, 4, "   Вы хоpошо спpавились с заданиием."_866, ""},
+      {9, 4, "   Вы хоpошо спpавились с заданием."_866, ""},
       {10, 5, "              Отлично !!!"_866, ""},
   };
   for (const Case& c : cases) {

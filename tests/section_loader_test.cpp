@@ -165,11 +165,13 @@ TEST_F(SectionLoader, KeysTypedDuringLoadingAreLost) {
   EXPECT_FALSE(platform::BiosKeyWaiting());
 }
 
-TEST_F(SectionLoader, MissingFileIsReportedAndLeavesTheScreen) {
+TEST_F(SectionLoader, MissingFileIsReportedWithTheReadingWindowStillShown) {
   const Bytes before = ScreenCopy();
   EXPECT_FALSE(LoadSection("900.ovl", 0));
-  EXPECT_EQ(ScreenCopy(), before);
-  EXPECT_EQ(Screen().depth, 0);
+  EXPECT_EQ(RowBytes(9, 29, 21), std::string(" Идет чтение с диска "_866));
+  // The screen under the window was saved and is never put back.
+  EXPECT_EQ(Screen().depth, 1);
+  EXPECT_EQ(Bytes(Screen().slots[0], Screen().slots[0] + before.size()), before);
 }
 
 TEST_F(SectionLoader, OddOffsetsAndLengths) {
