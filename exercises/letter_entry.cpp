@@ -115,8 +115,8 @@ void LetterEntry(int16_t& joinsCounter) {
 
   for (;;) {
     platform::TextAttr(kAttrBox);
-    SaveScreen();
-    const platform::HeapMark mark = platform::HeapGetMark();
+    SavedScreen saved;
+    platform::HeapScope scope;
     Page pg;
     ReadPage(pg, s);
     ShuffleLines(pg);
@@ -125,8 +125,8 @@ void LetterEntry(int16_t& joinsCounter) {
     const bool last = pg.last;
 
     if (!lay.fits) {
-      platform::HeapRelease(mark);
-      RestoreScreen();
+      scope.End();
+      saved.Restore();
       if (!last) SkipRestOfBody();
       ShowDoesNotFitNotice();
       return;
@@ -169,11 +169,7 @@ void LetterEntry(int16_t& joinsCounter) {
           ShowLetterEntryJoinHelp();
           answer = ReadSignKey(t.substr(k) + "  ");
         }
-        if (Session().abortFlag) {
-          platform::HeapRelease(mark);
-          RestoreScreen();
-          return;
-        }
+        if (Session().abortFlag) return;
         const bool right = answer == pg.answers[place];
         std::string shown = answer;
         if (right) {
@@ -197,8 +193,8 @@ void LetterEntry(int16_t& joinsCounter) {
     }
 
     EndBoxAndWait(C, Wd, R + H + 3, R + H + 5, C + (Wd - 17) / 2);
-    RestoreScreen();
-    platform::HeapRelease(mark);
+    saved.Restore();
+    scope.End();
     if (last) return;
     ++Score().taskNumber;
   }

@@ -100,8 +100,8 @@ std::string WrongForm(const std::string& answer, PlaceKind kind) {
 enum class Outcome { Done, Aborted, Refused };
 
 Outcome RunAttempt() {
-  SaveScreen();
-  const platform::HeapMark mark = platform::HeapGetMark();
+  SavedScreen saved;
+  platform::HeapScope scope;
   platform::Window(1, 1, 80, 25);
   Statement st;
   ReadStatement(st);
@@ -112,8 +112,8 @@ Outcome RunAttempt() {
       task_rules::LayOutPunctuation(s, st.width, tw, tx.allLines, tx.allPlaces, tx.tooLong);
   const int Wd = box.Wd, H = box.H, C = box.C, R = box.R, sShift = box.sShift;
   if (!box.fits) {
-    platform::HeapRelease(mark);
-    RestoreScreen();
+    scope.End();
+    saved.Restore();
     ShowDoesNotFitNotice();
     return Outcome::Refused;
   }
@@ -175,11 +175,7 @@ Outcome RunAttempt() {
     else
       answer = ReadSignKey(trailer);
 
-    if (Session().abortFlag) {
-      platform::HeapRelease(mark);
-      RestoreScreen();
-      return Outcome::Aborted;
-    }
+    if (Session().abortFlag) return Outcome::Aborted;
     ScoreState& sc = Score();
     int16_t& given = kind == PlaceKind::Letter ? sc.lettersGiven
                      : kind == PlaceKind::Sign ? sc.signsGiven
@@ -222,8 +218,6 @@ Outcome RunAttempt() {
   }
 
   EndBoxAndWait(C, Wd, R + H + 2, R + H + 4, C + (Wd - 17) / 2 - 2);
-  platform::HeapRelease(mark);
-  RestoreScreen();
   return Outcome::Done;
 }
 

@@ -186,8 +186,8 @@ void ReadingText() {
   ScoreState& score = Score();
   char letter;
   do {
-    SaveScreen();
-    const platform::HeapMark mark = platform::HeapGetMark();
+    SavedScreen saved;
+    platform::HeapScope scope;
     letter = NextSubDirective();
     ++score.taskNumber;
     Session().taskPrefix = TaskPrefixFor(score.taskNumber);
@@ -209,7 +209,5 @@ void ReadingText() {
         break;  // other letters are passed over, number and all
     }
     if (Session().abortFlag) letter = '#';
-    RestoreScreen();
-    platform::HeapRelease(mark);
   } while (letter != '#');
 }

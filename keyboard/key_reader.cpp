@@ -83,12 +83,12 @@ void LoadKeyTable() {
       ok = platform::DosRead(f, table + i * kKeyTableRecord, kKeyTableRecord, got) == 0 &&
            got == kKeyTableRecord;
     }
-    platform::DosClose(f);
+    (void)platform::DosClose(f);  // only read: a failed close loses nothing
   }
   if (!ok) {
     platform::CrtWrite("Keyboard not installed!  (Run program INSTALL.EXE)");
     const bool missing = platform::DosOpenRead(path, f) != 0;
-    if (!missing) platform::DosClose(f);
+    if (!missing) (void)platform::DosClose(f);
     platform::HaltWithReason(
         1, missing ? "no key table: looked for " + platform::KeyTablePlaces() +
                          "; make one with keyletters and keysigns (they write russ_key.tab in "

@@ -47,6 +47,7 @@ int DosOpenRead(const std::string& path, DosFile& f) {
   // Only regular files are data files: a FIFO without a writer would keep the
   // program waiting for ever. DOS says "access denied" (5) when asked to open a
   // directory, and so does this for every kind that is not a file.
+  f = DosFile{};
   safefile::Status status;
   f.fd = safefile::OpenRegularForReading(path, status);
   if (f.fd >= 0) return 0;
@@ -54,6 +55,7 @@ int DosOpenRead(const std::string& path, DosFile& f) {
 }
 
 int DosCreate(const std::string& path, DosFile& f) {
+  f = DosFile{};
   f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (f.fd < 0) return DosCodeOf(errno, true);
   return 0;
@@ -115,6 +117,19 @@ int DosFlush(DosFile& f) {
   if (f.fd < 0) return 103;
   if (::fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) return DosCodeOf(errno, true);
   return 0;
+}
+
+DosFile::~DosFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
 }
 
 int DosClose(DosFile& f) {

@@ -7,20 +7,29 @@
 
 namespace platform {
 
+// An open file, owned: it is closed when the DosFile goes away (or is given
+// another file) unless DosClose closed it first and reported how that went.
 struct DosFile {
   int fd = -1;
+  DosFile() = default;
+  ~DosFile();
+  DosFile(DosFile&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
 };
 
-int DosOpenRead(const std::string& path, DosFile& f);
-int DosCreate(const std::string& path, DosFile& f);   // create or truncate, for writing
-int DosFileSize(DosFile& f, int32_t& size);
-int DosSeek(DosFile& f, int32_t pos);
-int DosRead(DosFile& f, void* buf, uint32_t count, uint32_t& got);  // short read is no error
-int DosWrite(DosFile& f, const void* buf, uint32_t count, uint32_t& written);
-int DosFlush(DosFile& f);                              // to the device
-int DosClose(DosFile& f);
-int DosRename(const std::string& from, const std::string& to);  // replaces `to`
-int DosErase(const std::string& path);
+// Opening into a DosFile that holds a file closes that one first.
+[[nodiscard]] int DosOpenRead(const std::string& path, DosFile& f);
+[[nodiscard]] int DosCreate(const std::string& path, DosFile& f);  // create or truncate, for writing
+[[nodiscard]] int DosFileSize(DosFile& f, int32_t& size);
+[[nodiscard]] int DosSeek(DosFile& f, int32_t pos);
+[[nodiscard]] int DosRead(DosFile& f, void* buf, uint32_t count, uint32_t& got);  // short read is no error
+[[nodiscard]] int DosWrite(DosFile& f, const void* buf, uint32_t count, uint32_t& written);
+[[nodiscard]] int DosFlush(DosFile& f);  // to the device
+[[nodiscard]] int DosClose(DosFile& f);
+[[nodiscard]] int DosRename(const std::string& from, const std::string& to);  // replaces `to`
+[[nodiscard]] int DosErase(const std::string& path);
 
 // Argument 0 as the program was started, made absolute (symbolic links are not
 // resolved). The programs cut it back to its directory themselves.

@@ -1,20 +1,26 @@
 #include "platform/dosmem.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
 namespace {
-struct Block {
-  void* p;
-  size_t size;
+struct FreeBlock {
+  void operator()(void* p) const { std::free(p); }
 };
-std::vector<Block> blocks;  // in allocation order; freed ones have p == nullptr
+struct Block {
+  std::unique_ptr<void, FreeBlock> p;  // nullptr once freed
+  size_t cost;
+};
+std::vector<Block> blocks;  // in allocation order; they own their memory
 size_t budget = kDefaultHeapBytes;
 size_t used = 0;
 
-// Every block costs its size rounded up to 16 bytes, as DOS paragraphs did.
+// Every block costs its size rounded up to 16 bytes, as DOS paragraphs did. The
+// memory itself has the exact size asked for, so that a sanitizer sees a write
+// past its end.
 size_t Cost(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
 }  // namespace
 
@@ -24,11 +30,12 @@ void SetHeapSize(size_t bytes) {
 }
 
 void* HeapAlloc(size_t bytes) {
-  const size_t cost = Cost(bytes == 0 ? 1 : bytes);
-  if (cost < bytes || cost > budget - used) return nullptr;
-  void* p = std::calloc(1, cost);
+  const size_t size = bytes == 0 ? 1 : bytes;
+  const size_t cost = Cost(size);
+  if (cost < size || cost > budget - used) return nullptr;
+  void* p = std::calloc(1, size);
   if (!p) return nullptr;
-  blocks.push_back({p, cost});
+  blocks.push_back({std::unique_ptr<void, FreeBlock>(p), cost});
   used += cost;
   return p;
 }
@@ -36,10 +43,9 @@ void* HeapAlloc(size_t bytes) {
 void HeapFree(void* block) {
   if (!block) return;
   for (size_t i = blocks.size(); i-- > 0;) {
-    if (blocks[i].p == block) {
-      std::free(block);
-      used -= blocks[i].size;
-      blocks[i].p = nullptr;
+    if (blocks[i].p.get() == block) {
+      blocks[i].p.reset();
+      used -= blocks[i].cost;
       break;
     }
   }
@@ -49,10 +55,7 @@ HeapMark HeapGetMark() { return blocks.size(); }
 
 void HeapRelease(HeapMark mark) {
   while (blocks.size() > mark) {
-    if (blocks.back().p) {
-      std::free(blocks.back().p);
-      used -= blocks.back().size;
-    }
+    if (blocks.back().p) used -= blocks.back().cost;
     blocks.pop_back();
   }
 }

@@ -268,6 +268,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   } catch (const HaltRequest&) {
   }
   ActiveFrontEnd().Stop();
+  HeapRelease(0);  // every block the program still held
   if (!message.empty()) std::fputs(message.c_str(), stderr);
   std::fflush(stdout);
   return code;

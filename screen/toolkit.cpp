@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/bioskey.h"
 #include "platform/clock.h"
@@ -90,6 +91,18 @@ void RestoreScreen() {
   if (s.depth <= kMaxSavedScreens)
     std::memcpy(platform::TextMemory(), s.slots[s.depth - 1], platform::kTextBytes);
   --s.depth;
+}
+
+SavedScreen::SavedScreen() : exceptions_(std::uncaught_exceptions()) { SaveScreen(); }
+
+SavedScreen::~SavedScreen() {
+  if (std::uncaught_exceptions() > exceptions_) return;  // the program is ending
+  Restore();
+}
+
+void SavedScreen::Restore() {
+  if (held_) RestoreScreen();
+  held_ = false;
 }
 
 void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style) {

@@ -23,6 +23,21 @@ void CursorOff();
 void CursorOn();
 void SaveScreen();
 void RestoreScreen();
+// A screen saved for as long as it lives: restored at the end of its C++ scope,
+// or earlier by Restore. A program ending (Halt) on the way out leaves the
+// screen as it is, as the original does.
+class SavedScreen {
+ public:
+  SavedScreen();
+  ~SavedScreen();
+  SavedScreen(const SavedScreen&) = delete;
+  SavedScreen& operator=(const SavedScreen&) = delete;
+  void Restore();
+
+ private:
+  int exceptions_;
+  bool held_ = true;
+};
 void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
 void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
 void ShowHintLine(int16_t row, std::string_view text);

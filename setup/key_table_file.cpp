@@ -22,7 +22,7 @@ bool ReadKeyTableFile(const std::string& path, uint8_t table[kKeyTableBytes]) {
     int rc = platform::DosRead(f, buffer + record * kKeyTableRecord, kKeyTableRecord, got);
     ok = rc == 0 && got == kKeyTableRecord;
   }
-  platform::DosClose(f);
+  (void)platform::DosClose(f);  // only read: a failed close loses nothing
   if (!ok) return false;
   std::memcpy(table, buffer, kKeyTableBytes);
   return true;

@@ -51,9 +51,8 @@ void LoadLessonOrDie() {
 // An exercise's heap blocks live for the one call; the loop frees them.
 template <typename F>
 void InHeapScope(F&& exercise) {
-  const platform::HeapMark mark = platform::HeapGetMark();
+  platform::HeapScope scope;
   exercise();
-  platform::HeapRelease(mark);
 }
 
 void Dispatch(char letter) {
