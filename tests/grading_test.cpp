@@ -107,6 +107,44 @@ TEST(GradeTask, EveryRuleAtItsLimits) {
   }
 }
 
+// Each limit of each rule from both sides, one counter moved at a time, so that
+// moving any limit by one changes a mark here.
+TEST(GradeTask, EveryLimitFromBothSides) {
+  struct Case {
+    char kind;
+    Counts c;
+    int16_t mark;
+  } cases[] = {
+      // Q: 0 | 1-2 | 3 | 4-5 | 6 errors and more.
+      {'Q', {20, 20}, 5}, {'Q', {20, 19}, 4}, {'Q', {20, 18}, 4}, {'Q', {20, 17}, 3},
+      {'Q', {20, 16}, 2}, {'Q', {20, 15}, 2}, {'Q', {20, 14}, 1},
+      // O, R: with 7 questions a quarter is 1, a half 3, three quarters 5 (rounded down).
+      {'O', {7, 7}, 5}, {'O', {7, 6}, 4}, {'O', {7, 5}, 3}, {'O', {7, 4}, 3},
+      {'O', {7, 3}, 2}, {'O', {7, 2}, 2}, {'O', {7, 1}, 1},
+      {'R', {7, 6}, 4}, {'R', {7, 5}, 3}, {'R', {7, 3}, 2}, {'R', {7, 1}, 1},
+      // W: with 13 given in all, the limits are 3, 6 and 9 errors.
+      {'W', {0, 0, 13, 10}, 4}, {'W', {0, 0, 13, 9}, 3}, {'W', {0, 0, 13, 7}, 3},
+      {'W', {0, 0, 13, 6}, 2}, {'W', {0, 0, 13, 4}, 2}, {'W', {0, 0, 13, 3}, 1},
+      {'W', {0, 0, 3, 3, 10, 7}, 4}, {'W', {0, 0, 3, 3, 10, 6}, 3},
+      // D: letters and joins (L) at most 2 / 4 / 8 together with signs (P) at most 4 / 7 / 14.
+      {'D', {0, 0, 9, 9, 20, 19}, 4}, {'D', {0, 0, 9, 8, 20, 20}, 4},
+      {'D', {0, 0, 9, 7, 20, 16}, 4}, {'D', {0, 0, 9, 6, 20, 16}, 3},
+      {'D', {0, 0, 9, 7, 20, 15}, 3}, {'D', {0, 0, 9, 9, 20, 20, 5, 3}, 4},
+      {'D', {0, 0, 9, 9, 20, 20, 5, 2}, 3},
+      {'D', {0, 0, 9, 5, 20, 13}, 3}, {'D', {0, 0, 9, 4, 20, 13}, 2},
+      {'D', {0, 0, 9, 9, 20, 13}, 3}, {'D', {0, 0, 9, 9, 20, 12}, 2},  // signs 7, then 8
+      {'D', {0, 0, 9, 1, 20, 6}, 2},  {'D', {0, 0, 9, 0, 20, 6}, 1},
+      {'D', {0, 0, 9, 9, 20, 6}, 2},  {'D', {0, 0, 9, 9, 20, 5}, 1},
+  };
+  for (const Case& c : cases) {
+    FreshMachine();
+    SetCounts(c.kind, c.c);
+    EXPECT_EQ(MarkForCounters(), c.mark) << c.kind << " " << c.c.qg << "/" << c.c.qr << " " << c.c.lg << "/"
+                                         << c.c.lr << " " << c.c.sg << "/" << c.c.sr << " " << c.c.jg << "/"
+                                         << c.c.jr;
+  }
+}
+
 TEST(GradeTask, NoScreenAfterGivingUpOrWithoutAGradedKind) {
   struct Case {
     char kind;

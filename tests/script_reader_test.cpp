@@ -2,6 +2,7 @@
 // positions, and the authors' dump under Scroll Lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,28 @@ TEST(ScriptReader, LinesAreFramedByCrLf) {
     std::string line = "junk";
     ReadScriptLine(line);
     EXPECT_EQ(line, "") << c.what << ": reading past the end gives empty lines";
+  }
+}
+
+// The lesson buffer has exactly the length of the section: a read one byte past
+// its end is an overrun that the sanitizer run reports. Every length from 1 to
+// 33 (so every distance from a 16-byte boundary) ends once in a CR, once in a
+// CR LF and once in an ordinary byte.
+TEST(ScriptReader, ReadingToTheLastByteStaysInsideTheBuffer) {
+  for (size_t n = 1; n <= 33; ++n) {
+    for (const char* end : {"\r", "\r\n", "x"}) {
+      std::string script(n, 'a');
+      script.replace(n - std::min(n, std::strlen(end)), std::strlen(end), end);
+      testing_support::FreshMachine();
+      Load(script);
+      const std::vector<std::string> lines = AllLines();
+      ASSERT_FALSE(lines.empty()) << n << " " << end;
+      std::string joined;
+      for (const std::string& l : lines) joined += l + "\r\n";
+      const bool crlf = script.size() >= 2 && script.compare(script.size() - 2, 2, "\r\n") == 0;
+      EXPECT_EQ(joined, crlf ? script : script + "\r\n") << n << " " << end;
+      EXPECT_TRUE(AtScriptEnd());
+    }
   }
 }
 
