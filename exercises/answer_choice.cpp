@@ -84,8 +84,8 @@ void Number(AnswerList& list) {
 
 }  // namespace
 
-void AnswerChoice(int16_t top, int16_t mode) {
-  if (mode == 2) {
+void AnswerChoice(int16_t top, ChoiceMode mode) {
+  if (mode == ChoiceMode::Branch) {
     Session().taskPrefix.clear();
     Session().taskIndent.clear();
   }
@@ -96,7 +96,7 @@ void AnswerChoice(int16_t top, int16_t mode) {
   StoreAnswers(task, list);
 
   const task_rules::ChoiceBox box =
-      task_rules::LayOutChoice(task, top, mode == 2, static_cast<int>(Session().pupilName.size()));
+      task_rules::LayOutChoice(task, top, mode == ChoiceMode::Branch, static_cast<int>(Session().pupilName.size()));
   const int T = box.T, W = box.W, C = box.C, R = box.R;
   // Nothing to choose from, or a box that leaves the screen: the task is refused.
   // The hint row is drawn only for a task that is shown, so that the notice does
@@ -108,7 +108,7 @@ void AnswerChoice(int16_t top, int16_t mode) {
   }
   ShowHintLine(24, ChoiceHint());
 
-  if (mode == 0) Shuffle(list);
+  if (mode == ChoiceMode::Shuffled) Shuffle(list);
   Number(list);
 
   const int qn = task.questionLines;
@@ -149,16 +149,16 @@ void AnswerChoice(int16_t top, int16_t mode) {
   paint(current, right ? kRightAttr : kWrongAttr);
 
   std::string endMessage;
-  if (mode != 2) endMessage = FeedbackText(right);
+  if (mode != ChoiceMode::Branch) endMessage = FeedbackText(right);
   if (Session().abortFlag) return;
 
   ScoreState& score = Score();
-  if (mode != 2) {
+  if (mode != ChoiceMode::Branch) {
     ++score.questionsGiven;
     if (right) ++score.questionsRight;
   }
 
-  if (mode == 2) {
+  if (mode == ChoiceMode::Branch) {
     // A right answer to the branch question ends the lesson: the reader is left
     // at the end of the script, so the next directive is the end marker.
     std::string rest;

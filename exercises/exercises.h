@@ -2,9 +2,15 @@
 #pragma once
 #include <cstdint>
 
-void AnswerChoice(int16_t top, int16_t mode);  // Q (mode 0), q (1), I (2)
-void LetterEntry(int16_t& joinsCounter);       // W
-void Punctuation(uint8_t mode);                // D (0), d (1)
+// How a choice question runs: Q shuffles its answers, q keeps their order, I is
+// the branch question (no number, no score; a right answer ends the lesson).
+enum class ChoiceMode { Shuffled, InOrder, Branch };
+// D checks the text once; d has it done again until it is right.
+enum class PunctuationMode { Once, UntilRight };
+
+void AnswerChoice(int16_t top, ChoiceMode mode);  // Q, q, I
+void LetterEntry(int16_t& joinsCounter);          // W
+void Punctuation(PunctuationMode mode);           // D, d
 void SyllableChoice();                         // O
 void ReadingText();                            // R
 void ShowTextPage();                           // T

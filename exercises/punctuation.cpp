@@ -223,10 +223,10 @@ Outcome RunAttempt() {
 
 }  // namespace
 
-void Punctuation(uint8_t mode) {
+void Punctuation(PunctuationMode mode) {
   for (;;) {
     const int16_t start = GetScriptPos();
-    if (RunAttempt() != Outcome::Done || mode != 1) return;
+    if (RunAttempt() != Outcome::Done || mode != PunctuationMode::UntilRight) return;
     ScoreState& sc = Score();
     const int errors = (sc.lettersGiven - sc.lettersRight) + (sc.signsGiven - sc.signsRight) +
                        (sc.joinsGiven - sc.joinsRight);

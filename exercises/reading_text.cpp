@@ -194,13 +194,13 @@ void ReadingText() {
     Session().taskIndent.assign(Session().taskPrefix.size(), ' ');
     switch (letter) {
       case 'Q':
-        AnswerChoice(rt.lineCount, 0);
+        AnswerChoice(rt.lineCount, ChoiceMode::Shuffled);
         break;
       case 'q':
-        AnswerChoice(rt.lineCount, 1);
+        AnswerChoice(rt.lineCount, ChoiceMode::InOrder);
         break;
       case 'I':
-        AnswerChoice(rt.lineCount, 2);
+        AnswerChoice(rt.lineCount, ChoiceMode::Branch);
         break;
       case 'S':
         MarkWords(static_cast<int16_t>(rt.lineCount + 6));

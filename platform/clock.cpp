@@ -1,6 +1,5 @@
 #include "platform/clock.h"
 
-#include <ctime>
 
 #include "platform/frontend.h"
 
@@ -14,10 +13,5 @@ uint32_t TimerTicks() {
 }
 
 void DelayMs(unsigned ms) { ActiveFrontEnd().Delay(ms); }
-
-int TimeOfDaySeed() {
-  std::time_t t = std::time(nullptr);
-  return static_cast<int>(t);
-}
 
 }  // namespace platform

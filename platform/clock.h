@@ -7,6 +7,5 @@ namespace platform {
 uint64_t NowMs();            // program time in milliseconds since start
 uint32_t TimerTicks();       // the tick count at 0040:006C
 void DelayMs(unsigned ms);   // waits; keys typed meanwhile go into the BIOS buffer
-int TimeOfDaySeed();         // for seeding the pseudo-random generator
 
 }  // namespace platform

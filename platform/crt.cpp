@@ -103,13 +103,6 @@ void CrtWrite(std::string_view bytes) {
 
 void CrtWrite(char c) { CrtWrite(std::string_view(&c, 1)); }
 
-void CrtWriteLn(std::string_view bytes) {
-  CrtWrite(bytes);
-  CrtWrite("\r\n");
-}
-
-bool KeyPressed() { return crt.pendingScan >= 0 || BiosKeyWaiting(); }
-
 uint8_t CrtReadKey() {
   if (crt.pendingScan >= 0) {
     auto s = static_cast<uint8_t>(crt.pendingScan);

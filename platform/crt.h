@@ -28,8 +28,6 @@ void ClrScr();                   // the window in the current attribute; cursor 
 void ClrEol();                   // from the cursor to the window's right edge
 void CrtWrite(std::string_view bytes);
 void CrtWrite(char c);
-void CrtWriteLn(std::string_view bytes = {});  // bytes, then CR LF
-bool KeyPressed();
 uint8_t CrtReadKey();            // an extended key gives 0, then its scan code
 std::string CrtReadLn();         // echoed; ends with Enter; Backspace erases
 void Delay(unsigned ms);

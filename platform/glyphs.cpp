@@ -174,7 +174,6 @@ char32_t ShapeGlyph(const uint8_t* bitmap, bool sextants) {
 }
 
 void UseSextants(bool on) { sextantsOn = on; }
-bool UsingSextants() { return sextantsOn; }
 
 char32_t AdapterGlyph(uint8_t ch) {
   return OrdinaryGlyph(ch);

@@ -40,7 +40,6 @@ void AnnounceStandIns(const FontStandIns& table);
 char32_t ShapeGlyph(const uint8_t* bitmap, bool sextants);
 // Pictures use sextants (2x3 pieces) unless the display lacks them.
 void UseSextants(bool on);
-bool UsingSextants();
 
 // Every character other than printable ASCII that the adapter, the picture pieces
 // and the announced tables can give, so that a display can check that each is

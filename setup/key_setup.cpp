@@ -181,10 +181,6 @@ std::string_view SetupAlphabet(SetupKind kind) {
   return kind == SetupKind::Letters ? kCapitals : kSigns;
 }
 
-std::string_view SmallAlphabet() {
-  return kSmalls;
-}
-
 int EditedPlane(SetupKind kind) {
   return kind == SetupKind::Letters ? kCapitalPlane : kSignPlane;
 }

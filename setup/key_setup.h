@@ -29,7 +29,6 @@ void ResetKeySetupState(SetupKind kind);
 
 // The characters the program hands out, in CP866: 32 capitals or 10 signs.
 std::string_view SetupAlphabet(SetupKind kind);
-std::string_view SmallAlphabet();
 // The plane of the key table that the program edits (offset into the table).
 int EditedPlane(SetupKind kind);
 

@@ -65,8 +65,8 @@ void Dispatch(char letter) {
       break;
     }
     case 'T': InHeapScope([] { ShowTextPage(); }); break;
-    case 'Q': InHeapScope([] { AnswerChoice(0, 0); }); break;
-    case 'q': InHeapScope([] { AnswerChoice(0, 1); }); break;
+    case 'Q': InHeapScope([] { AnswerChoice(0, ChoiceMode::Shuffled); }); break;
+    case 'q': InHeapScope([] { AnswerChoice(0, ChoiceMode::InOrder); }); break;
     case 'I': {
       // Log the part so far, then read the lesson again from the disk and go on
       // where the script left off.
@@ -75,12 +75,12 @@ void Dispatch(char letter) {
       AddResultsRow();
       LoadLessonOrDie();
       SetScriptPos(pos);
-      InHeapScope([] { AnswerChoice(0, 2); });
+      InHeapScope([] { AnswerChoice(0, ChoiceMode::Branch); });
       break;
     }
     case 'W': InHeapScope([] { LetterEntry(Score().joinsGiven); }); break;
-    case 'D': InHeapScope([] { Punctuation(0); }); break;
-    case 'd': InHeapScope([] { Punctuation(1); }); break;
+    case 'D': InHeapScope([] { Punctuation(PunctuationMode::Once); }); break;
+    case 'd': InHeapScope([] { Punctuation(PunctuationMode::UntilRight); }); break;
     case 'R':
       ClearCounters();
       InHeapScope([] { ReadingText(); });

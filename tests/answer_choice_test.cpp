@@ -74,7 +74,7 @@ TEST(AnswerChoice, ScreensOfOneTaskCellForCell) {
   Recording rec;
   Start(rec, "Down\nEnter\nEnter\n", kThreeAnswers);
   const Cells background = exercise_screens::ScreenNow();
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   ASSERT_EQ(rec.waits.size(), 3u);
 
   // W = max(answer width 8 + 3, question width 22 + 1, "Incognito" 9 + 25) = 34;
@@ -119,7 +119,7 @@ TEST(AnswerChoice, ScreensOfOneTaskCellForCell) {
 TEST(AnswerChoice, WrongChoiceScoldsAndKeepsTheRightAnswerHidden) {
   Recording rec;
   Start(rec, "Enter\nEnter\n", kThreeAnswers);
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   ASSERT_EQ(rec.waits.size(), 2u);
   const auto& w = rec.waits[1];
   for (int c = 22; c <= 56; ++c) {
@@ -151,7 +151,7 @@ TEST(AnswerChoice, BarWrapsAtBothEnds) {
   for (const Case& c : cases) {
     Recording rec;
     Start(rec, std::string(c.keys) + "\nEnter\n", kThreeAnswers);
-    AnswerChoice(0, 1);
+    AnswerChoice(0, ChoiceMode::InOrder);
     const auto& verdict = rec.waits.back();
     for (int row = 11; row <= 13; ++row)
       EXPECT_EQ(verdict.Attr(row, 30), row == c.chosenRow ? (row == 12 ? 0x23 : 0x25) : 0x20)
@@ -162,7 +162,7 @@ TEST(AnswerChoice, BarWrapsAtBothEnds) {
 TEST(AnswerChoice, OneAnswerCannotMoveAndIsRight) {
   Recording rec;
   Start(rec, "Up\nDown\nEnter\nEnter\n", Lines({"Q", "$", "+only", "#"}));
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   ASSERT_EQ(rec.waits.size(), 4u);
   // T = 2: R = 9; C = 22; the answer row is R + 1 + 2 = 12.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(rec.waits[i].Attr(12, 22), 0x43) << i;
@@ -176,7 +176,7 @@ TEST(AnswerChoice, ContinuationLinesWidenTheBar) {
   Recording rec;
   Start(rec, "Down\nEnter\nEnter\n",
         Lines({"Q", "$", "-one", "+two", " two b", " two c", "-three", "#"}));
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   // qn 1, answer lines 5: T = 6, R = 7, C = 22; answer line j is row 9 + j.
   const auto& first = rec.waits[0];
   EXPECT_EQ(ShotBytes(first, 10, 23, 6), "1. one");
@@ -199,7 +199,7 @@ TEST(AnswerChoice, ShuffleSwapsOnlyAnswersOfEqualHeight) {
     Recording rec;
     Start(rec, "Enter\nEnter\n", body);
     platform::SeedRandom(seed);
-    AnswerChoice(0, 0);
+    AnswerChoice(0, ChoiceMode::Shuffled);
     // T = 7: R = 6, C = 22; answers from row 9, answer col C + 1 = 23.
     const auto& w = rec.waits[0];
     std::string order;
@@ -230,7 +230,7 @@ TEST(AnswerChoice, ScriptOrderInModeOne) {
     Recording rec;
     Start(rec, "Enter\nEnter\n", kThreeAnswers);
     platform::SeedRandom(seed);
-    AnswerChoice(0, 1);
+    AnswerChoice(0, ChoiceMode::InOrder);
     EXPECT_EQ(ShotBytes(rec.waits[0], 11, 30, 9), S("1. карова"_866));
     EXPECT_EQ(ShotBytes(rec.waits[0], 12, 30, 9), S("2. корова"_866));
   }
@@ -314,7 +314,7 @@ TEST(AnswerChoice, LayoutFollowsTheWidestPartAndTheTop) {
     Recording rec;
     Start(rec, "Enter\nEnter\n", Lines(c.body));
     Session().pupilName = c.name;
-    AnswerChoice(c.top, 1);
+    AnswerChoice(c.top, ChoiceMode::InOrder);
     ASSERT_FALSE(rec.waits.empty()) << c.what;
     const auto& w = rec.waits[0];
     EXPECT_EQ(w.Char(c.boxTop, c.boxLeft), 1) << c.what;
@@ -337,7 +337,7 @@ TEST(AnswerChoice, BranchQuestion) {
   for (const Case& c : cases) {
     Recording rec;
     Start(rec, c.keys, body);
-    AnswerChoice(0, 2);
+    AnswerChoice(0, ChoiceMode::Branch);
     EXPECT_EQ(rec.waits.size(), std::string(c.keys) == "Enter\n" ? 1u : 2u)
         << "no wait after the choice";
     EXPECT_EQ(Score().questionsGiven, 0) << c.keys;
@@ -359,7 +359,7 @@ TEST(AnswerChoice, GiveUp) {
   {
     Recording rec;
     Start(rec, "Down\nEsc\nDown Enter\nEnter\nEnter\n", kThreeAnswers);
-    AnswerChoice(0, 1);
+    AnswerChoice(0, ChoiceMode::InOrder);
     EXPECT_FALSE(Session().abortFlag);
     EXPECT_EQ(rec.waits.back().Attr(12, 22), 0x23) << "the bar stayed on answer 2";
     EXPECT_EQ(Score().questionsGiven, 1);
@@ -367,7 +367,7 @@ TEST(AnswerChoice, GiveUp) {
   {
     Recording rec;
     Start(rec, "Down\nEsc\nEnter\n", kThreeAnswers);
-    AnswerChoice(0, 1);
+    AnswerChoice(0, ChoiceMode::InOrder);
     EXPECT_TRUE(Session().abortFlag);
     EXPECT_EQ(Score().questionsGiven, 0);
     EXPECT_EQ(Score().questionsRight, 0);
@@ -381,7 +381,7 @@ TEST(AnswerChoice, GiveUp) {
 TEST(AnswerChoice, NoEndMessageWhileAKeyWaits) {
   Recording rec;
   Start(rec, "Down\nEnter Enter\n", kThreeAnswers);
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   EXPECT_EQ(RowBytes(16, 21, 36), std::string(36, ' '));
   EXPECT_EQ(platform::CellChar(14, 20), 10) << "the end box is still drawn";
   EXPECT_EQ(Score().questionsRight, 1);
@@ -410,8 +410,8 @@ TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
       {"19 lines are taller than the screen", tall, "@T"},
   };
   for (const Case& c : cases) {
-    for (int16_t mode : {0, 1, 2}) {
-      const std::string what = std::string(c.what) + ", mode " + std::to_string(mode);
+    for (ChoiceMode mode : {ChoiceMode::Shuffled, ChoiceMode::InOrder, ChoiceMode::Branch}) {
+      const std::string what = std::string(c.what) + ", mode " + std::to_string(static_cast<int>(mode));
       Recording rec;
       Start(rec, refusal_notice::kKeys, Lines(c.body));
       const Cells before = exercise_screens::ScreenNow();
@@ -447,7 +447,7 @@ TEST(AnswerChoice, BodiesAtTheEdgeOfTheDataModel) {
   for (const Case& c : cases) {
     Recording rec;
     Start(rec, "Down\nEnter\nEnter\n", Lines(c.body));
-    const int code = RunUntilHaltF([] { AnswerChoice(0, 1); });
+    const int code = RunUntilHaltF([] { AnswerChoice(0, ChoiceMode::InOrder); });
     EXPECT_EQ(code, -1) << c.what;
     EXPECT_EQ(CountKind(rec.sounds, SoundEvent::Bell), 0) << c.what;
     ASSERT_EQ(rec.waits.size(), 3u) << c.what;
@@ -458,7 +458,7 @@ TEST(AnswerChoice, BodiesAtTheEdgeOfTheDataModel) {
   // The unfinished list: Down then Enter takes "b", which is right.
   Recording rec;
   Start(rec, "Down\nEnter\nEnter\n", Lines({"Q", "$", "-a", "+b"}));
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   EXPECT_EQ(Score().questionsRight, 1);
 }
 
@@ -467,7 +467,7 @@ TEST(AnswerChoice, WideBodiesAreCut) {
   Recording rec;
   Start(rec, "Enter\nEnter\n",
         Lines({std::string(200, 'q'), "$", "-" + std::string(200, 'a'), "#"}));
-  AnswerChoice(0, 1);
+  AnswerChoice(0, ChoiceMode::InOrder);
   const auto& w = rec.waits[0];
   EXPECT_EQ(w.Char(8, 0), 1);   // W = 74: C = 2, frame from column 0 ...
   EXPECT_EQ(w.Char(8, 78), 2);  // ... to column 78

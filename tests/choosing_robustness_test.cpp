@@ -58,8 +58,8 @@ std::string RandomKeys(std::mt19937& rng) {
 
 using Exercise = void (*)();
 const Exercise kExercises[] = {
-    [] { AnswerChoice(0, 0); }, [] { AnswerChoice(0, 1); }, [] { AnswerChoice(0, 2); },
-    [] { AnswerChoice(9, 1); }, [] { SyllableChoice(); },   [] { ReadingText(); },
+    [] { AnswerChoice(0, ChoiceMode::Shuffled); }, [] { AnswerChoice(0, ChoiceMode::InOrder); }, [] { AnswerChoice(0, ChoiceMode::Branch); },
+    [] { AnswerChoice(9, ChoiceMode::InOrder); }, [] { SyllableChoice(); },   [] { ReadingText(); },
     [] { ShowTextPage(); },
 };
 

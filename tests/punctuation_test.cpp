@@ -24,7 +24,7 @@ namespace {
 
 const std::string kGap = "\x0E\x0F";
 
-int RunPunctuation(uint8_t mode) {
+int RunPunctuation(PunctuationMode mode) {
   return RunUntilHaltF([mode] { Punctuation(mode); });
 }
 
@@ -43,7 +43,7 @@ class ThreeLines : public ::testing::Test {
                   "*Листья<_>летят по<|>ветру", "#", "after"},
                  "\",\"\n\"о\" Enter\n\"!\"\nEnter\nSpace\nEnter\n");
     before_ = Now();
-    ASSERT_EQ(RunPunctuation(0), -1);
+    ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
     ASSERT_EQ(fe_->screens.size(), 6u);
   }
   RecordingFrontEnd* fe_ = nullptr;
@@ -145,7 +145,7 @@ class Places : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(Places, ShownAndCounted) {
   const PlaceCase& k = GetParam();
   Start({"Задание.", "$", std::string("*ab") + k.place + "cd", "#"}, k.keys);
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   const Cells& s = Fe().screens.back();
   // One line, kept as typed: H = 2, R = 8, the text on row R + s + 2 = 11.
   int tw = 2 + 2 + (k.kind == 'j' ? -1 : 0) + 2;
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PunctuationLineKinds, SingleEqualsSignIsOrdinaryText) {
   RecordingFrontEnd& fe = Start({"Задание.", "$", "=", "a b", "#"}, "Enter\n");
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   ASSERT_EQ(fe.screens.size(), 1u);
   // tw = 3, Wd = 11, C = 33, H = 3, R = 7; line 1 "=" justified to 3 stays "=".
   EXPECT_EQ(Chars(fe.screens[0], 10, 33, 4), "=   ");
@@ -214,7 +214,7 @@ TEST(PunctuationLineKinds, WholeTextIndentedByHalfTheSpareWidth) {
   // with one sign and Enter the line stays shorter, so the text is indented.
   RecordingFrontEnd& fe =
       Start({"Задание.", "$", "*abcdefghijkl<,-.>z", "#"}, "\",\" Enter\nEnter\n");
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   // Converted: 12 + 2 + 1 = 15, extra 2: tw = 17; answered: 12 + 1 + 1 + 1 = 15;
   // indent (17 - 15) div 2 = 1. Wd = 17, C = 30, H = 2, R = 8.
   const Cells& s = fe.screens.back();
@@ -227,7 +227,7 @@ TEST(PunctuationRepeat, ModeOneRepeatsUntilAnAttemptHasNoError) {
                                 "\".\"\nEnter\n\",\"\nEnter\n", 2);
   Score().questionsGiven = 4;
   Score().questionsRight = 1;
-  ASSERT_EQ(RunPunctuation(1), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::UntilRight), -1);
   ASSERT_EQ(fe.screens.size(), 4u);
   // The second attempt starts from scratch: the same screen as the first.
   EXPECT_EQ(fe.screens[2], fe.screens[0]);
@@ -247,7 +247,7 @@ TEST(PunctuationRepeat, EarlierErrorsOfTheLessonCauseOneRepeat) {
       Start({"Задание.", "$", "*Раз<,>два", "#"}, "\",\"\nEnter\n\",\"\nEnter\n");
   Score().lettersGiven = 3;
   Score().lettersRight = 1;
-  ASSERT_EQ(RunPunctuation(1), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::UntilRight), -1);
   EXPECT_EQ(fe.screens.size(), 4u);
   EXPECT_EQ(Score().lettersGiven, 0);
   EXPECT_EQ(Score().signsGiven, 1);
@@ -256,7 +256,7 @@ TEST(PunctuationRepeat, EarlierErrorsOfTheLessonCauseOneRepeat) {
 
 TEST(PunctuationRepeat, ModeZeroNeverRepeats) {
   RecordingFrontEnd& fe = Start({"Задание.", "$", "*Раз<,>два", "#"}, "\".\"\nEnter\n");
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   EXPECT_EQ(fe.screens.size(), 2u);
   EXPECT_EQ(Score().signsGiven, 1);
   EXPECT_EQ(Score().signsRight, 0);
@@ -265,7 +265,7 @@ TEST(PunctuationRepeat, ModeZeroNeverRepeats) {
 TEST(PunctuationGiveUp, CountsOnlyThePlacesAnswered) {
   RecordingFrontEnd& fe = Start({"Задание.", "$", "*a<,>b<.>c<о>d", "#"}, "\",\"\nEsc Enter\n");
   const Cells before = Now();
-  ASSERT_EQ(RunPunctuation(1), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::UntilRight), -1);
   EXPECT_TRUE(Session().abortFlag);
   EXPECT_EQ(Score().signsGiven, 1);
   EXPECT_EQ(Score().signsRight, 1);
@@ -282,7 +282,7 @@ TEST(PunctuationLayout, SixteenLinesFillTheScreen) {
   for (int i = 0; i < 15; ++i) body.push_back("*строка");
   body.push_back("#");
   RecordingFrontEnd& fe = Start(body, "Enter\n");
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   const Cells& s = fe.screens[0];
   const int c = (80 - 11) / 2 - 1;
   EXPECT_EQ(Ch(s, 2, c - 3), 0x01);
@@ -316,16 +316,16 @@ class Refused : public ::testing::TestWithParam<RefuseCase> {};
 
 TEST_P(Refused, WithANoticeAndNothingCounted) {
   // In mode d a refused body is not asked again: one notice, then the exercise ends.
-  for (uint8_t mode : {0, 1}) {
+  for (PunctuationMode mode : {PunctuationMode::Once, PunctuationMode::UntilRight}) {
     std::vector<std::string> body = {"Задание.", "$"};
     body.insert(body.end(), GetParam().text.begin(), GetParam().text.end());
     body.insert(body.end(), {"#", "after"});
     RecordingFrontEnd& fe = Start(body, refusal_notice::kKeys);
     const Cells before = Now();
-    ASSERT_EQ(RunPunctuation(mode), -1) << "mode " << int{mode};
-    ASSERT_EQ(static_cast<int>(fe.screens.size()), refusal_notice::kWaits) << "mode " << int{mode};
+    ASSERT_EQ(RunPunctuation(mode), -1) << "mode " << static_cast<int>(mode);
+    ASSERT_EQ(static_cast<int>(fe.screens.size()), refusal_notice::kWaits) << "mode " << static_cast<int>(mode);
     for (const Cells& shot : fe.screens)
-      EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << "mode " << int{mode};
+      EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(Score().signsGiven + Score().lettersGiven + Score().joinsGiven, 0);
     EXPECT_FALSE(Session().abortFlag);
     EXPECT_FALSE(Session().giveUpLock);
@@ -355,7 +355,7 @@ TEST(PunctuationLimits, ThreeHundredPlacesAreAsked) {
   for (int i = 0; i < 300; ++i) keys += "Enter\n";
   keys += "Enter\n";
   RecordingFrontEnd& fe = Start(body, keys);
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   EXPECT_EQ(fe.screens.size(), 301u);
   EXPECT_EQ(Score().joinsGiven, 300);
   EXPECT_EQ(Score().joinsRight, 300);
@@ -363,7 +363,7 @@ TEST(PunctuationLimits, ThreeHundredPlacesAreAsked) {
 
 TEST(PunctuationLimits, UnpairedBracketsAreText) {
   RecordingFrontEnd& fe = Start({"Задание.", "$", "*a>b<,>c<d", "#"}, "\",\"\nEnter\n");
-  ASSERT_EQ(RunPunctuation(0), -1);
+  ASSERT_EQ(RunPunctuation(PunctuationMode::Once), -1);
   EXPECT_EQ(fe.screens.size(), 2u);
   EXPECT_EQ(Score().signsGiven, 1);
   EXPECT_EQ(Score().signsRight, 1);
