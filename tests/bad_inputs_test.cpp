@@ -124,7 +124,7 @@ class BadInput : public ::testing::Test {
       fs::permissions(root_ / "keys.txt", fs::perms::owner_all | fs::perms::others_read);
     }
     // A sanitizer report must not pass for one of the program's own statuses.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=87 " +
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=87 " +
                             std::string(asPupil ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
                             (prog_ / "tutor").string() + " --headless " + (root_ / "keys.txt").string() +
                             " --snapshots " + (root_ / "snaps").string() + " --seed 1 2>" +
