@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kMaxPageLines = task_rules::kLetterPageLines;
 constexpr int kMaxPagePlaces = task_rules::kLetterPagePlaces;
-constexpr size_t kLineLength = task_rules::kLetterLineLength;
 constexpr uint8_t kBlockSize = 255;
 
 struct PageLine {
