@@ -17,7 +17,7 @@
 // The page keeps the records (IndexedDB); it defines Module.tutorRecord when it
 // wants them. The line is one JSON object without the line end.
 EM_JS(void, tutor_record_to_page, (const char* line), {
-  if (typeof Module.tutorRecord == = 'function') Module.tutorRecord(UTF8ToString(line));
+  if (typeof Module.tutorRecord == 'function') Module.tutorRecord(UTF8ToString(line));
 });
 #endif
 
