@@ -5,7 +5,7 @@
 // restart.
 import { loadProgram, LoadError } from "./loader.js";
 import { startProgram } from "./program.js";
-import { storedTable, storeTable, TABLE } from "./keytable.js";
+import { storedTable, storeTable, describeUntypeable, TABLE } from "./keytable.js";
 import { keptCourseFiles } from "./course.js";
 
 const $ = (id) => document.getElementById(id);
@@ -57,8 +57,13 @@ export async function runProgram(options) {
     keyFilter: options.keyFilter,
     onPresent() { $("progress").hidden = true; },
     onTable(bytes) {
-      if (storeTable(bytes)) say("Таблица клавиш сохранена в этом браузере.");
-      else say("Таблицу клавиш не удалось сохранить в браузере: скачайте её файлом.");
+      if (!storeTable(bytes)) {
+        say("Таблицу клавиш не удалось сохранить в браузере: скачайте её файлом.");
+        return;
+      }
+      // The setup programs may leave letters without a key (Del, or Enter too early).
+      const why = describeUntypeable(bytes);
+      say("Таблица клавиш сохранена в этом браузере." + (why ? " Внимание: " + why : ""));
     },
     onEnd(code) {
       const ended = $("ended");

@@ -221,7 +221,7 @@ async function offline() {
       await type(page, cdp, toClass(1));
       const mem = await screenOf(page);
       check(!screenHas(mem, "Нету"), "class 6 is missing offline");
-      check(screenHas(mem, "Орфография"), "class 6's menu does not show offline");
+      check(screenHas(mem, "Урок шестого класса"), "class 6's menu does not show offline");
       await page.screenshot({ path: path.join(t.workDir, "offline-class6.png") });
       const teacher = await context.newPage();
       await openTeacher(teacher, t.base + "teacher.html?program=keysigns");
@@ -403,7 +403,7 @@ async function ownCourse() {
     // Class 6 keeps the built-in course.
     await pupil.goto(t.base + "index.html");
     await type(pupil, cdp, toClass(1));
-    check(screenHas(await screenOf(pupil), "Орфография"), "class 6 lost its built-in course");
+    check(screenHas(await screenOf(pupil), "Урок шестого класса"), "class 6 lost its built-in course");
 
     teacher.once("dialog", (d) => d.accept());
     await teacher.click("#course-reset");

@@ -89,7 +89,8 @@ function distinct(screens) {
 
 // ---- a course of the test's own ----
 // The page and the headless tutor both get this class-5 course in place of the
-// sample course, so that the road below does not change when the course does.
+// sample course, so that the road below does not change when the course does;
+// the page gets a class 6 built the same way.
 const MENU = `[M0]
 Проверка страницы.
 $.
@@ -129,6 +130,15 @@ function prepareCourse() {
   const r = spawnSync(path.join(binDir, "lessonc"),
                       ["build", "--class", "5", "-o", testSite, path.join(src, "menu.txt"), src]);
   if (r.status !== 0) throw new Error("lessonc build failed: " + r.stderr);
+  // And a class 6 of its own, for the tests that choose a second class.
+  const src6 = path.join(src, "6");
+  fs.mkdirSync(src6);
+  fs.writeFileSync(path.join(src6, "menu.txt"), MENU.replace("Проверка страницы.", "Шестой класс.")
+    .replace("Первый урок.{proba}", "Урок шестого класса.{shestoy}"));
+  fs.writeFileSync(path.join(src6, "shestoy.les"), LESSON);
+  const r6 = spawnSync(path.join(binDir, "lessonc"),
+                       ["build", "--class", "6", "-o", testSite, path.join(src6, "menu.txt"), src6]);
+  if (r6.status !== 0) throw new Error("lessonc build failed: " + r6.stderr);
   fs.rmSync(progDir, { recursive: true, force: true });
   fs.mkdirSync(progDir);
   fs.symlinkSync(path.join(binDir, "tutor"), path.join(progDir, "tutor"));
@@ -318,6 +328,8 @@ async function keyTableScenario(browser, base) {
     const stored = await page.evaluate(() => localStorage.getItem("russtutor.russ_key.tab"));
     if (!stored || !Buffer.from(stored, "base64").equals(want))
       fail("the browser did not keep the table keyletters wrote");
+    const said = await page.textContent("#status");
+    if (said !== "Таблица клавиш сохранена в этом браузере.") fail("after keyletters the page says: " + said);
 
     // The tutor of the same browser starts with it, and the download gives it.
     await page.goto(base + "teacher.html?program=tutor");
