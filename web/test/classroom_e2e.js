@@ -8,7 +8,8 @@ const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
 
-const PIN = "2468";
+// Letters that no hex digest or salt can contain, so the check below cannot match by chance.
+const PIN = "школа5";
 let t;  // what page_e2e.js hands over: browser, base, fail, press, letters, named, faults, dirs
 
 // ---- screens ----
