@@ -32,6 +32,7 @@ class FuzzFrontEnd : public platform::FrontEnd {
   explicit FuzzFrontEnd(std::vector<platform::ScriptKey> keys) : keys_(std::move(keys)) {}
 
   void WaitForInput() override {
+    if (KeyWaitObserver()) KeyWaitObserver()();
     if (next_ >= keys_.size()) platform::HaltWithMessage(3, "key script exhausted\n");
     const platform::ScriptKey& k = keys_[next_++];
     platform::BiosTypeKey(k.scan, k.ascii, k.shift);
@@ -92,6 +93,11 @@ void InstallKeyTable() {
 }
 
 }  // namespace
+
+std::function<void()>& KeyWaitObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
 
 SplitInput Split(const uint8_t* bytes, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(bytes), size);

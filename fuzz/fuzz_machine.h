@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ platform::ScriptKey KeyForByte(uint8_t b);
 std::vector<platform::ScriptKey> KeysFor(std::string_view bytes);
 // The inverse for the named keys, for writing seeds: the byte that types it.
 uint8_t ByteForNamedKey(std::string_view name);
+
+// Called at every key wait of the fuzz front end, before the key is typed (the
+// screen then shows what the pupil sees while the program waits); empty: none.
+std::function<void()>& KeyWaitObserver();
 
 // Resets every subsystem and installs the fuzz front end with these keys; the
 // key table is the standard Russian layout with the ten signs on their US keys.

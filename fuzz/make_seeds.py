@@ -96,6 +96,18 @@ HAND_BODIES = {
           lines("#"),
           lines("x" * 300, "#")],
 }
+# Bodies at the edge of what the exercises show: each just fits, or just does not.
+EDGE_BODIES = {
+    "Q": [lines("Вопрос", "$", *["-ответ %d" % i for i in range(15)], "+да", "#"),
+          lines("Вопрос", "$", *["-ответ %d" % i for i in range(26)], "#")],
+    "W": [lines("Вставь.", "$", "А" * 30 + "<О>", "Б" * 30 + "<Е>", "В<И>", "#"),
+          lines("Вставь.", "$", *["Л<Е>С %d" % i for i in range(24)], "#")],
+    "D": [lines("Знаки.", "$", *["Раз<,>два %d" % i for i in range(15)], "#"),
+          lines("Знаки.", "$", "слово " * 11 + "<,>", "#")],
+    "O": [lines("Выбери.", "$")],
+    "R": [lines(*["[слово] %d" % i for i in range(12)], "$", "@S", "Отметь.", "Ещё.", "$", "слово", "#",
+                "@q", "Вопрос", "$", "+да", "-нет", "#", "#R")],
+}
 
 KEY_SEQUENCES = [
     keys(ENTER, ENTER, ENTER, ENTER, ENTER, ENTER),
@@ -111,6 +123,10 @@ KEY_SEQUENCES = [
 
 LESSON_TARGETS = {"answer": "QqI", "letters": "W", "punctuation": "Dd", "syllables": "O",
                   "reading": "R", "textpage": "T"}
+
+
+# The letters of fuzz/refusal_fuzz.cpp, in its order.
+REFUSAL_LETTERS = "TQqWDdOR"
 
 
 class Seeds:
@@ -169,7 +185,7 @@ def main():
         seeds.add("lzhuf_roundtrip", s)
     seeds.add("lzhuf", struct.pack("<H", 1) + b"\xE6\x80")
 
-    for letter, bodies in HAND_BODIES.items():
+    for letter, bodies in list(HAND_BODIES.items()) + list(EDGE_BODIES.items()):
         blocks += [(letter, b) for b in bodies]
     for target, letters in LESSON_TARGETS.items():
         for letter, body in blocks:
@@ -178,6 +194,11 @@ def main():
             selector = letters.index(letter)
             for seq in KEY_SEQUENCES:
                 seeds.add(target, bytes([selector]) + body + KEY_MARKER + seq)
+    # The differential target of check and the tutor: bodies alone (it types
+    # Enter for every key), under the selector of their letter.
+    for letter, body in blocks:
+        if letter in REFUSAL_LETTERS:
+            seeds.add("refusal", bytes([REFUSAL_LETTERS.index(letter)]) + body)
     # The readers of files and keys: the course's own files and sources, the
     # key table the build typed, the key scripts of the tests.
     source_root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")

@@ -4,6 +4,9 @@
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]     default: 600 seconds, every target
 #
+# Every *_fuzz target in build-fuzz/fuzz is run, refusal (lessonc check against
+# the headless tutor's refusal notices) among them.
+#
 # Seeds come fresh from the sample course (built by the ordinary build into
 # build/bin) and from hand-written bodies (fuzz/make_seeds.py). The corpus grows
 # in build-fuzz/fuzz/corpus/TARGET and is kept between runs; findings land in

@@ -257,6 +257,16 @@ TEST(LessonCheck, FilesThatCannotBeReadOrEncoded) {
     }
 }
 
+TEST(LessonCheck, ControlBytesInTheBodyAreCharactersLikeAnyOther) {
+  // 01h once stood for a place inside the check: a line holding it read past
+  // the line's answers (AddressSanitizer saw it).
+  for (const char* body : {"@W\nВставьте.\n$\nз<И>\x01\x01\x01ма\nл<Е>с\n#\n", "@D\nЗнаки.\n$\n\x01Раз<,>два<_>три\x01\n#\n"}) {
+    lessonc::CheckReport report;
+    lessonc::CheckLesson(FromUtf8("x.les", kHead + body), report);
+    EXPECT_EQ(report.Errors(), 0u) << All(report);
+  }
+}
+
 TEST(LessonCheck, ControlCharactersOfTheSourcesAreShownEscaped) {
   // A menu line that would set the terminal's title, and a bell in a lesson name.
   lessonc::CheckReport report;

@@ -390,6 +390,8 @@ class LessonChecker {
   bool Places(const SourceLine& l, std::string t, std::vector<std::string>& answers, std::string& rest) {
     answers.clear();
     rest.clear();
+    // 01h stands for a place in `rest`: the text's own 01h bytes count as characters.
+    std::replace(t.begin(), t.end(), '\x01', ' ');
     for (;;) {
       const size_t a = t.find('<');
       const size_t b = t.find('>');
