@@ -39,6 +39,9 @@ struct FrontEndOptions {
   bool pictures = false;     // --pictures: a PNG of every snapshot too
   bool haveSeed = false;
   uint64_t seed = 0;
+  std::string windowTitle;    // the program's name in Russian
+  bool highContrast = false;  // --contrast: the high-contrast colours
+  bool squarePixels = false;  // --aspect square; 4:3 (the original display's shape) otherwise
 };
 
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const FrontEndOptions& opt, std::string& error);

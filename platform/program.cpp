@@ -41,7 +41,10 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --headless ФАЙЛ     без экрана: нажимать клавиши из ФАЙЛА\n"
                  "  --snapshots ПАПКА   с --headless: записывать экраны в ПАПКУ\n"
                  "  --pictures          с --snapshots: и картинку PNG каждого экрана\n"
-                 "  --seed N            перемешивать с числом N, а не по часам\n",
+                 "  --seed N            перемешивать с числом N, а не по часам\n"
+                 "  --contrast          контрастные цвета (в окне и Shift+F12)\n"
+                 "  --aspect 4:3|square окно в форме экрана 4:3 (так и без ключа) или с\n"
+                 "                      квадратными точками (в окне и F12)\n",
                  info.name,
                  course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА] [--lesson ФАЙЛ[:N]]" : "[--keys ФАЙЛ | --user]",
                  info.summaryRu);
@@ -68,7 +71,10 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --headless KEYFILE  no screen: type the keys of KEYFILE\n"
                "  --snapshots DIR     with --headless: write the screens into DIR\n"
                "  --pictures          with --snapshots: a PNG picture of every screen too\n"
-               "  --seed N            seed the shuffles with N instead of the time of day\n",
+               "  --seed N            seed the shuffles with N instead of the time of day\n"
+               "  --contrast          high-contrast colours (in the window also Shift+F12)\n"
+               "  --aspect 4:3|square the window in the display's 4:3 shape (the default)\n"
+               "                      or with square pixels (in the window also F12)\n",
                info.name,
                course ? "[--data DIR] [--keys FILE] [--results DIR] [--lesson FILE[:N]]" : "[--keys FILE | --user]",
                info.summary);
@@ -147,6 +153,9 @@ void ResetMachine() {
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   FrontEndOptions opt;
   opt.programName = info.name;
+  opt.windowTitle = info.titleRu ? info.titleRu : info.name;
+  // TUTOR_ASPECT=square (or 4:3) sets the shape that --aspect overrides.
+  if (const char* aspect = std::getenv("TUTOR_ASPECT")) opt.squarePixels = std::strcmp(aspect, "square") == 0;
   programName = info.name;
   const bool readsCourse = info.readsCourse;
   enum class Kind { Default, Window, Terminal, Headless } kind = Kind::Default;
@@ -192,6 +201,15 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
       SetKeysOption(needValue("--keys"));
     } else if (a == "--user" && !readsCourse) {
       SetUserKeysOption(true);
+    } else if (a == "--contrast") {
+      opt.highContrast = true;
+    } else if (a == "--aspect") {
+      const std::string v = needValue("--aspect");
+      if (v != "4:3" && v != "square") {
+        std::fprintf(stderr, "%s: --aspect takes 4:3 or square, not '%s'\n", info.name, v.c_str());
+        return 2;
+      }
+      opt.squarePixels = v == "square";
     } else if (a == "--window") {
       kind = Kind::Window;
     } else if (a == "--terminal") {

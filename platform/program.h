@@ -39,6 +39,8 @@ struct ProgramInfo {
   // The program reads a course: it takes --data and --results, and --keys names
   // the key table it reads (the others edit theirs).
   bool readsCourse = false;
+  // The window's title: the program's name in Russian (UTF-8); `name` when none.
+  const char* titleRu = nullptr;
 };
 
 // The virtual PC as at power-on: video, keyboard, text output and the heap.

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {"keyletters", "Letter key setup: tells the tutor which key stands for which Cyrillic letter",
        "Настройка букв: какая клавиша даёт какую русскую букву в тренажёре", nullptr,
-       platform::ResetMachine, AnnounceFontStandIns},
+       platform::ResetMachine, AnnounceFontStandIns, false,
+       "Установка букв — Репетитор по русскому языку"},
       Body);
 }

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {"keysigns", "Sign key setup: tells the tutor which key stands for which punctuation sign",
        "Настройка знаков: какая клавиша даёт какой знак препинания в тренажёре", nullptr,
-       platform::ResetMachine, AnnounceFontStandIns},
+       platform::ResetMachine, AnnounceFontStandIns, false,
+       "Установка знаков — Репетитор по русскому языку"},
       Body);
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   static const platform::ProgramInfo info{
       "tutor", "Classroom tutor and tester for Russian spelling and punctuation, classes 5 to 9.",
       "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.", OpenJournal,
-      ResetSystem, AnnounceFontStandIns, true};
+      ResetSystem, AnnounceFontStandIns, true,
+      "Репетитор по русскому языку, 5-9 классы"};
   const int code = platform::RunProgram(argc, argv, info, Body);
   journal::CloseResultsJournal();
   return code;

@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "platform/frontend.h"
 #include "platform/frontends/key_script.h"
 #include "platform/frontends/render/render.h"
+#include "platform/frontends/window/layout.h"
 #include "platform/frontends/window/window.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -41,7 +44,7 @@ pid_t xvfb = -1;
 // Starts Xvfb on a free display; false when there is none to start. The screen
 // is large enough for the window to open at twice the picture's size, so that
 // the scaling is looked at too.
-bool StartXvfb() {
+bool StartXvfb(const char* screen = "1600x1200x24") {
   int fds[2];
   if (::pipe(fds) != 0) return false;
   pid_t pid = ::fork();
@@ -51,7 +54,7 @@ bool StartXvfb() {
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
              "tcp", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -172,6 +175,7 @@ class Driver : public platform::FrontEnd {
 
   std::vector<platform::VideoState> states;
   std::vector<platform::render::Image> shots;
+  std::function<void(size_t)> atMoment;  // runs at each moment the program waits, in the window
 
  private:
   void Moment() {
@@ -183,6 +187,7 @@ class Driver : public platform::FrontEnd {
         while ((NowMs() / platform::render::kBlinkPhaseMs) % 2 != 0 ||
                NowMs() % platform::render::kBlinkPhaseMs > platform::render::kBlinkPhaseMs - 60)
           inner_->Delay(5);
+      if (atMoment) atMoment(states.size() - 1);
       platform::render::Image img;
       EXPECT_TRUE(platform::window::Screenshot(img));
       shots.push_back(img);
@@ -206,7 +211,9 @@ struct Recording {
 };
 
 Recording RunBody(void (*body)(), const std::string& script, bool window,
-                  const std::string& programPath = std::string(TUTOR_BIN_DIR) + "/tutor") {
+                  const std::string& programPath = std::string(TUTOR_BIN_DIR) + "/tutor",
+                  const platform::FrontEndOptions* options = nullptr,
+                  std::function<void(size_t)> atMoment = {}) {
   std::vector<platform::ScriptLine> lines;
   std::string error;
   EXPECT_TRUE(platform::ParseKeyScript(script, lines, error)) << error;
@@ -216,12 +223,15 @@ Recording RunBody(void (*body)(), const std::string& script, bool window,
   if (window) {
     platform::FrontEndOptions opt;
     opt.programName = "window test";
+    opt.squarePixels = true;  // each picture pixel a whole square of the window's
+    if (options) opt = *options;
     inner = platform::MakeWindowFrontEnd(opt, error);
   } else {
     inner = platform::MakeHeadlessFrontEnd({}, error);
   }
   auto driver = std::make_unique<Driver>(std::move(inner), lines, window);
   Driver* d = driver.get();
+  d->atMoment = std::move(atMoment);
   platform::SetActiveFrontEnd(std::move(driver));
   d->Start();
   testing_support::RunUntilHalt(body);
@@ -239,7 +249,8 @@ std::string ShotDir() {
 
 // The window's picture must equal the rendered headless state at one of the
 // blink and cursor phases (the window shows whichever phase the clock is in).
-void Compare(const std::string& name, const Recording& window, const Recording& headless) {
+void Compare(const std::string& name, const Recording& window, const Recording& headless,
+             platform::palette::Scheme scheme = platform::palette::Scheme::Standard) {
   ASSERT_EQ(window.states.size(), headless.states.size()) << name << ": both runs wait as often";
   ASSERT_EQ(window.shots.size(), window.states.size());
   const std::string dir = ShotDir();
@@ -254,6 +265,7 @@ void Compare(const std::string& name, const Recording& window, const Recording& 
       opt.border = platform::window::kBorder;
       opt.blinkShown = phase & 1;
       opt.cursorShown = phase & 2;
+      opt.scheme = scheme;
       platform::render::RenderScreen(headless.states[i], opt, expected);
       match = expected.width == window.shots[i].width && expected.height == window.shots[i].height &&
               expected.rgba == window.shots[i].rgba;
@@ -565,6 +577,255 @@ TEST_F(WindowTest, SdlKeysBecomeBiosKeysWithScrollLockAndShift) {
   EXPECT_EQ(code, 0);
   platform::ActiveFrontEnd().Stop();
   platform::SetActiveFrontEnd(nullptr);
+}
+
+// --- The window on real screens, with a window manager -------------------
+
+pid_t openbox = -1;
+
+// Runs a command of the X tools (xdotool, xprop) on the test's display.
+int X(const std::string& command) { return std::system((command + (std::getenv("TUTOR_TEST_SHOW_X") ? "" : " >/dev/null 2>&1")).c_str()); }
+
+// The test's window, found by its process and given the focus; then
+// `command` (where WIN stands for the window).
+int OnWindow(std::string command) {
+  std::string id;
+  if (FILE* p = ::popen(("xdotool search --pid " + std::to_string(::getpid()) + " 2>/dev/null").c_str(), "r")) {
+    char buf[64];
+    if (std::fgets(buf, sizeof buf, p)) id = std::strtok(buf, "\n");
+    ::pclose(p);
+  }
+  if (id.empty()) return -1;
+  X("xdotool windowactivate --sync " + id);
+  for (size_t at; (at = command.find("WIN")) != std::string::npos;) command.replace(at, 3, id);
+  return X("xdotool " + command);
+}
+
+struct ScreenSize {
+  int w, h;
+};
+
+// Xvfb at the screen size of a classroom PC, with openbox managing the
+// windows: without a window manager X leaves a window's size alone whatever
+// SDL asks, and full screen is the window manager's doing.
+class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  void SetUp() override {
+    const std::string screen = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "x24";
+    if (!StartXvfb(screen.c_str())) GTEST_SKIP() << "no Xvfb to open windows on";
+    if (X("command -v openbox") != 0 || X("command -v xdotool") != 0 || X("command -v xprop") != 0)
+      GTEST_SKIP() << "openbox, xdotool and xprop are needed";
+    openbox = ::fork();
+    if (openbox == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) ::dup2(null, 1), ::dup2(null, 2);
+      ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // openbox is up when it has named itself on the root window.
+    for (int i = 0; i < 100 && X("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") != 0; ++i)
+      ::usleep(50000);
+  }
+  void TearDown() override {
+    for (pid_t* p : {&openbox, &xvfb})
+      if (*p > 0) {
+        ::kill(*p, SIGTERM);
+        ::waitpid(*p, nullptr, 0);
+        *p = -1;
+      }
+  }
+};
+
+// The picture the window should show: the screen rendered by the renderer,
+// each window pixel the nearest picture pixel of where the window placed it,
+// border colour around it.
+platform::render::Image ExpectedWindow(const platform::window::Shown& g, platform::palette::Scheme scheme,
+                                       bool cursorShown, bool blinkShown) {
+  platform::render::Options o;
+  o.border = platform::window::kBorder;
+  o.scheme = scheme;
+  o.cursorShown = cursorShown;
+  o.blinkShown = blinkShown;
+  platform::render::Image pic, out;
+  platform::render::RenderScreen(platform::Video(), o, pic);
+  out.width = g.windowW;
+  out.height = g.windowH;
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  const platform::render::Rgb border = platform::palette::Paper(platform::Video().border, scheme);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      platform::render::Rgb c = border;
+      const int dx = x - g.picture.x, dy = y - g.picture.y;
+      if (dx >= 0 && dy >= 0 && dx < g.picture.w && dy < g.picture.h)
+        c = pic.At(static_cast<int>(int64_t{dx} * pic.width / g.picture.w),
+                   static_cast<int>(int64_t{dy} * pic.height / g.picture.h));
+      uint8_t* q = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+      q[0] = c.r, q[1] = c.g, q[2] = c.b, q[3] = 0xFF;
+    }
+  return out;
+}
+
+// Waits (pumping the window) until `ready` holds for the window's geometry;
+// gives the last one seen.
+platform::window::Shown WaitFor(const std::function<bool(const platform::window::Shown&)>& ready) {
+  platform::window::Shown g;
+  for (int i = 0; i < 60; ++i) {
+    platform::ActiveFrontEnd().Delay(50);
+    EXPECT_TRUE(platform::window::Geometry(g));
+    if (ready(g)) {
+      // The window manager may still be settling: once more after a pause.
+      platform::ActiveFrontEnd().Delay(150);
+      platform::window::Geometry(g);
+      return g;
+    }
+  }
+  return g;
+}
+
+// The window's pixels against the renderer's picture at the window's scale;
+// the window's picture is kept as NAME.png and, on a mismatch, the expected one.
+void ExpectWindowShows(const std::string& name, platform::palette::Scheme scheme) {
+  platform::render::Image raw;
+  ASSERT_TRUE(platform::window::RawScreenshot(raw));
+  platform::window::Shown g;
+  ASSERT_TRUE(platform::window::Geometry(g));
+  const std::string dir = ShotDir();
+  platform::render::WritePng(dir + "/" + name + ".png", raw);
+  bool match = false;
+  platform::render::Image expected;
+  for (int phase = 0; phase < 4 && !match; ++phase) {
+    expected = ExpectedWindow(g, scheme, phase & 1, phase & 2);
+    match = expected.width == raw.width && expected.height == raw.height && expected.rgba == raw.rgba;
+  }
+  if (!match) platform::render::WritePng(dir + "/" + name + "-expected.png", expected);
+  EXPECT_TRUE(match) << name << ": the window differs from the rendered picture at its scale (see "
+                     << dir << "/" << name << "*.png)";
+}
+
+// The shape of the inside (the 640-pixel-wide text picture without its border)
+// as the window shows it, width over height.
+double InsideShape(const platform::window::Shown& g) {
+  const int lines = platform::render::CellHeight(platform::Video()) * platform::kRows;
+  const double insideW = g.picture.w * 640.0 / (640 + 2 * platform::window::kBorder);
+  const double insideH = g.picture.h * double(lines) / (lines + 2 * platform::window::kBorder);
+  return insideW / insideH;
+}
+
+// The scale across: window pixels per picture pixel.
+double ScaleOf(const platform::window::Shown& g) {
+  return g.picture.w / double(640 + 2 * platform::window::kBorder);
+}
+
+TEST_P(ScreenTest, OpensLargeScalesOnResizeTogglesFullScreenAndShape) {
+  const ScreenSize screen = GetParam();
+  const std::string tag = std::to_string(screen.w) + "x" + std::to_string(screen.h);
+  platform::FrontEndOptions opt;
+  opt.programName = "tutor";
+  opt.windowTitle = "Репетитор по русскому языку, 5-9 классы";
+  // To the class choice; there the window is put through its paces.
+  const std::string script = "wait:500 Space\n\"Петров\" Enter\n\"Петя\" Enter\nEsc\nEnter\n";
+  bool checked = false;
+  auto paces = [&](size_t moment) {
+    if (moment != 3) return;  // the class choice
+    checked = true;
+    const auto standard = platform::palette::Scheme::Standard;
+    // Opens in the 4:3 shape, as large as the screen less the frame allows.
+    platform::window::Shown g = WaitFor([](const platform::window::Shown&) { return true; });
+    EXPECT_FALSE(g.squarePixels);
+    EXPECT_FALSE(g.fullScreen);
+    EXPECT_NEAR(InsideShape(g), 4.0 / 3.0, 0.01);
+    EXPECT_LE(g.windowW, screen.w);
+    EXPECT_LE(g.windowH, screen.h);
+    // Taller or wider would not fit: one side of the inside is within the
+    // frame's few pixels of the screen's.
+    const double insideW = ScaleOf(g) * 640, insideH = insideW * 3 / 4;
+    EXPECT_TRUE(insideW > screen.w - 40 || insideH > screen.h - 60)
+        << "window " << g.windowW << "x" << g.windowH << " on " << tag;
+    ExpectWindowShows("screen-" + tag + "-1-opened", standard);
+
+    // A resize: the picture follows at the largest scale that fits.
+    OnWindow("windowsize --sync WIN 900 700");
+    g = WaitFor([](const platform::window::Shown& s) { return s.windowW == 900 && s.windowH == 700; });
+    ASSERT_EQ(g.windowW, 900);
+    ASSERT_EQ(g.windowH, 700);
+    EXPECT_NEAR(InsideShape(g), 4.0 / 3.0, 0.01);
+    EXPECT_NEAR(ScaleOf(g) * 640, 900, 2) << "the width limits the picture";
+    ExpectWindowShows("screen-" + tag + "-2-resized", standard);
+
+    // Alt+Enter: the whole screen; the picture as large as it goes there.
+    OnWindow("key --clearmodifiers alt+Return");
+    g = WaitFor([](const platform::window::Shown& s) { return s.fullScreen && s.windowH > 700; });
+    EXPECT_TRUE(g.fullScreen);
+    EXPECT_EQ(g.windowW, screen.w);
+    EXPECT_EQ(g.windowH, screen.h);
+    ExpectWindowShows("screen-" + tag + "-3-full", standard);
+
+    // F12 in full screen: square pixels, at a whole scale where one is near.
+    OnWindow("key F12");
+    g = WaitFor([](const platform::window::Shown& s) { return s.squarePixels; });
+    EXPECT_TRUE(g.squarePixels);
+    EXPECT_NEAR(InsideShape(g), 640.0 / (platform::render::CellHeight(platform::Video()) * 25), 0.01);
+    const double largest = std::min(screen.w / 640.0, screen.h / 350.0);
+    const double whole = std::floor(largest);
+    if (whole >= platform::window::kWholeScaleShare * largest) {
+      EXPECT_DOUBLE_EQ(ScaleOf(g), whole) << "a whole scale fits the screen";
+    }
+    ExpectWindowShows("screen-" + tag + "-4-full-square", standard);
+
+    // Alt+Enter again: back to the window; F12 back to 4:3.
+    OnWindow("key --clearmodifiers alt+Return");
+    g = WaitFor([](const platform::window::Shown& s) { return !s.fullScreen; });
+    EXPECT_FALSE(g.fullScreen);
+    OnWindow("key F12");
+    g = WaitFor([](const platform::window::Shown& s) { return !s.squarePixels; });
+    EXPECT_FALSE(g.squarePixels);
+    EXPECT_LT(g.windowW, screen.w);
+    ExpectWindowShows("screen-" + tag + "-5-back", standard);
+
+    // F11 is full screen too.
+    OnWindow("key F11");
+    g = WaitFor([](const platform::window::Shown& s) { return s.fullScreen; });
+    EXPECT_TRUE(g.fullScreen);
+    OnWindow("key F11");
+    g = WaitFor([](const platform::window::Shown& s) { return !s.fullScreen; });
+    EXPECT_FALSE(g.fullScreen);
+
+    // Shift+F12: the high-contrast colours.
+    OnWindow("key shift+F12");
+    g = WaitFor([](const platform::window::Shown& s) { return s.highContrast; });
+    EXPECT_TRUE(g.highContrast);
+    ExpectWindowShows("screen-" + tag + "-6-contrast", platform::palette::Scheme::HighContrast);
+    OnWindow("key shift+F12");
+    g = WaitFor([](const platform::window::Shown& s) { return !s.highContrast; });
+
+    // None of the window's keys reached the program.
+    EXPECT_TRUE(platform::BiosBufferEmpty());
+  };
+  RunBody(TutorMain, script, true, std::string(TUTOR_BIN_DIR) + "/tutor", &opt, paces);
+  EXPECT_TRUE(checked) << "the program never reached the class choice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest, ::testing::Values(ScreenSize{1280, 1024}, ScreenSize{1366, 768}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+// A lesson in the high-contrast colours, from the command line's --contrast:
+// every picture the window shows against the renderer's in that scheme.
+TEST_F(WindowTest, LessonInHighContrastLooksAsRendered) {
+  CourseFolder course;
+  ASSERT_TRUE(course.ok());
+  const std::string script =
+      "wait:500 Space\n\"Петров\" Enter\n\"Петя\" Enter\nEnter\nEnter\nEnter\n\"А\" Enter\n"
+      "\"А\" Enter\nEnter\nEnter\nEsc\nEsc\nEsc\nEnter\n";
+  platform::FrontEndOptions opt;
+  opt.programName = "tutor";
+  opt.highContrast = true;
+  opt.squarePixels = true;
+  Recording headless = RunBody(TutorMain, script, false, course.Program());
+  Recording window = RunBody(TutorMain, script, true, course.Program(), &opt);
+  ASSERT_GE(headless.states.size(), 5u);
+  Compare("contrast", window, headless, platform::palette::Scheme::HighContrast);
 }
 
 }  // namespace

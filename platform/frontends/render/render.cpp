@@ -6,12 +6,7 @@
 
 namespace platform::render {
 
-Rgb EgaColour(uint8_t value) {
-  auto gun = [value](int strong, int weak) {
-    return static_cast<uint8_t>(((value >> strong) & 1) * 0xAA + ((value >> weak) & 1) * 0x55);
-  };
-  return {gun(2, 5), gun(1, 4), gun(0, 3)};
-}
+Rgb EgaColour(uint8_t value) { return palette::Adapter(value); }
 
 // Character map select: bits 0-1 give the block of cells with attribute bit 3
 // clear, bits 2-3 the block of cells with it set (the VGA's extra bits 4 and 5
@@ -64,7 +59,10 @@ namespace {
 struct Painter {
   Painter(const VideoState& v, const Options& opt) : v(v), opt(opt), h(CellHeight(v)) {
     b = opt.border > 0 ? opt.border : 0;
-    for (int i = 0; i < 16; ++i) colours[i] = EgaColour(v.palette[i]);
+    for (int i = 0; i < 16; ++i) {
+      ink[i] = palette::Ink(v.palette[i], opt.scheme);
+      paper[i] = palette::Paper(v.palette[i], opt.scheme);
+    }
     // A 14-line font in 16-line cells: the two extra lines stay paper, one
     // above and one below, so the glyph sits in the middle as in the adapter's
     // own font.
@@ -80,8 +78,8 @@ struct Painter {
     const uint8_t ch = v.text[(row * kCols + col) * 2];
     const uint8_t attr = v.text[(row * kCols + col) * 2 + 1];
     const uint8_t* glyph = GlyphFor(v, ch, attr);
-    const Rgb fg = colours[attr & 0x0F];
-    const Rgb bg = colours[v.blink ? (attr >> 4) & 7 : attr >> 4];
+    const Rgb fg = ink[attr & 0x0F];
+    const Rgb bg = paper[v.blink ? (attr >> 4) & 7 : attr >> 4];
     const bool hideInk = v.blink && (attr & 0x80) && !opt.blinkShown;
     const bool cursorHere = cursorOn && row == v.cursorRow && col == v.cursorCol;
     for (int y = 0; y < h; ++y) {
@@ -96,7 +94,7 @@ struct Painter {
   const Options& opt;
   int h, b = 0, top = 0, curFirst = 0, curLast = -1;
   bool cursorOn = false;
-  Rgb colours[16];
+  Rgb ink[16], paper[16];
 };
 
 }  // namespace
@@ -107,7 +105,7 @@ void RenderScreen(const VideoState& v, const Options& opt, Image& out) {
   out.width = kCols * 8 + 2 * b;
   out.height = kRows * paint.h + 2 * b;
   out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-  const Rgb border = EgaColour(v.border);
+  const Rgb border = palette::Paper(v.border, opt.scheme);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
       if (x < b || y < b || x >= out.width - b || y >= out.height - b) Put(out, x, y, border);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontends/palette.h"
 #include "platform/textmode.h"
 
 namespace platform::render {
@@ -15,10 +16,7 @@ namespace platform::render {
 // The ordinary CP866 glyphs (8x14), shown where no program font is loaded.
 extern const uint8_t kAdapterFont[256 * 14];
 
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
+using palette::Rgb;
 
 // An EGA register value rgbRGB: the capital bits give 2/3 of a gun, the small
 // bits 1/3.
@@ -34,6 +32,7 @@ struct Options {
   int border = 0;             // pixels of border colour on each side
   bool blinkShown = true;     // phase of blinking cells: true while their text shows
   bool cursorShown = true;    // phase of the cursor
+  palette::Scheme scheme = palette::Scheme::Standard;  // the colours of the values
 };
 
 struct Image {

@@ -40,9 +40,10 @@ uint32_t EgaToRgb(uint8_t ega) {
   return v(LevelR(ega)) << 16 | v(LevelG(ega)) << 8 | v(LevelB(ega));
 }
 
-int NearestXterm256(uint8_t ega) {
+int NearestXterm256(uint8_t ega) { return NearestXterm256Rgb(EgaToRgb(ega)); }
+
+int NearestXterm256Rgb(uint32_t rgb) {
   static constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
-  const uint32_t rgb = EgaToRgb(ega);
   const int r = rgb >> 16, g = (rgb >> 8) & 255, b = rgb & 255;
   int best = 16, bestD = 1 << 30;
   for (int i = 16; i < 256; ++i) {
@@ -146,10 +147,16 @@ void Painter::MoveTo(std::string& out, int row, int col) {
   curCol_ = col;
 }
 
+uint32_t Painter::SchemeRgb(uint8_t ega, bool background) const {
+  const palette::Rgb c = background ? palette::Paper(ega, scheme_) : palette::Ink(ega, scheme_);
+  return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+}
+
 void Painter::AppendColor(std::string& out, uint8_t ega, bool background) {
+  const bool adapter = scheme_ == palette::Scheme::Standard;
   switch (mode_) {
     case ColorMode::TrueColor: {
-      uint32_t rgb = EgaToRgb(ega);
+      uint32_t rgb = SchemeRgb(ega, background);
       out += background ? "48;2;" : "38;2;";
       AppendNumber(out, rgb >> 16);
       out += ';';
@@ -160,10 +167,12 @@ void Painter::AppendColor(std::string& out, uint8_t ega, bool background) {
     }
     case ColorMode::Xterm256:
       out += background ? "48;5;" : "38;5;";
-      AppendNumber(out, NearestXterm256(ega));
+      AppendNumber(out, NearestXterm256Rgb(SchemeRgb(ega, background)));
       break;
     case ColorMode::Ansi16: {
-      int n = NearestAnsi16(ega);
+      // High contrast in 16 colours: black ink on white paper; the themes'
+      // colours are too unlike each other to promise more.
+      int n = adapter ? NearestAnsi16(ega) : background ? 15 : 0;
       AppendNumber(out, (n < 8 ? 30 + n : 90 + n - 8) + (background ? 10 : 0));
       break;
     }

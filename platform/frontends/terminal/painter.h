@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontends/palette.h"
 #include "platform/glyphs.h"
 #include "platform/textmode.h"
 
@@ -21,6 +22,7 @@ ColorMode ChooseColorMode(const char* colorterm, int terminfoColors);
 // green, red; bits 3-5 the secondary, a third as bright).
 uint32_t EgaToRgb(uint8_t ega);
 int NearestXterm256(uint8_t ega);  // among the cube and the grey ramp (16-255)
+int NearestXterm256Rgb(uint32_t rgb);
 int NearestAnsi16(uint8_t ega);
 
 struct ShownCell {
@@ -43,6 +45,11 @@ class Painter {
   void Invalidate() { valid_ = false; }
   // Characters the display cannot show one column wide, each with a stand-in.
   void SetReplacement(char32_t from, char32_t to);
+  // The colours of the values (standard or high contrast); redraws all.
+  void SetScheme(palette::Scheme scheme) {
+    scheme_ = scheme;
+    valid_ = false;
+  }
   // Whether the terminal takes the cursor-shape sequence (DECSCUSR).
   void SetCursorShapes(bool on) { cursorShapes_ = on; }
 
@@ -60,10 +67,12 @@ class Painter {
   void MoveTo(std::string& out, int row, int col);  // terminal row/col, 0-based
   void SetStyle(std::string& out, const ShownCell& c);
   void AppendColor(std::string& out, uint8_t ega, bool background);
+  uint32_t SchemeRgb(uint8_t ega, bool background) const;
   void PutChar(std::string& out, char32_t ch);
   char32_t Printable(char32_t ch) const;
 
   ColorMode mode_;
+  palette::Scheme scheme_ = palette::Scheme::Standard;
   int rows_ = kRows, cols_ = kCols;
   int top_ = 0, left_ = 0;  // where the 80x25 screen sits in the terminal
   bool valid_ = false;      // shown_ matches the terminal

@@ -64,7 +64,9 @@ uint64_t SteadyUs() {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  explicit TerminalFrontEnd(terminal::ColorMode mode) : painter_(mode), startUs_(SteadyUs()) {}
+  TerminalFrontEnd(terminal::ColorMode mode, bool highContrast) : painter_(mode), startUs_(SteadyUs()) {
+    if (highContrast) painter_.SetScheme(palette::Scheme::HighContrast);
+  }
   ~TerminalFrontEnd() override { Stop(); }
 
   void Start() override {
@@ -341,7 +343,7 @@ bool TerminalFrontEndAvailable() {
   return StdioIsTerminal() && term && *term && std::strcmp(term, "dumb") != 0;
 }
 
-std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(const FrontEndOptions&, std::string& error) {
+std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(const FrontEndOptions& opt, std::string& error) {
   if (!StdioIsTerminal()) {
     error = "--terminal needs standard input and output to be a terminal";
     return nullptr;
@@ -359,7 +361,7 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(const FrontEndOptions&, std::stri
     return nullptr;
   }
   return std::make_unique<TerminalFrontEnd>(
-      terminal::ChooseColorMode(std::getenv("COLORTERM"), colors));
+      terminal::ChooseColorMode(std::getenv("COLORTERM"), colors), opt.highContrast);
 }
 
 }  // namespace platform

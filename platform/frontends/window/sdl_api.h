@@ -17,8 +17,7 @@
   X(SDL_SetWindowPosition) X(SDL_GetWindowBordersSize) X(SDL_SetWindowIcon)                    \
   X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_LockSurface)            \
   X(SDL_UnlockSurface) X(SDL_GetRGB) X(SDL_MapRGB) X(SDL_FillRect) X(SDL_FreeSurface)          \
-  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_ConvertSurface) X(SDL_SoftStretchLinear)         \
-  X(SDL_UpperBlitScaled) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)                        \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)                        \
   X(SDL_PauseAudioDevice)
 
 namespace platform::sdl {

@@ -19,6 +19,7 @@
 #include "platform/frontend.h"
 #include "platform/frontends/pacer.h"
 #include "platform/frontends/pc_keys.h"
+#include "platform/frontends/window/layout.h"
 #include "platform/frontends/window/sdl_api.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
@@ -113,10 +114,10 @@ WindowFrontEnd* openWindow = nullptr;
 
 class WindowFrontEnd : public FrontEnd {
  public:
-  explicit WindowFrontEnd(std::string title) : title_(std::move(title)) {
-    const char* aspect = std::getenv("TUTOR_ASPECT");
-    aspect43_ = aspect && std::strcmp(aspect, "4:3") == 0;
-  }
+  explicit WindowFrontEnd(const FrontEndOptions& opt)
+      : title_(opt.windowTitle.empty() ? opt.programName : opt.windowTitle),
+        square_(opt.squarePixels),
+        scheme_(opt.highContrast ? palette::Scheme::HighContrast : palette::Scheme::Standard) {}
   ~WindowFrontEnd() override { Stop(); }
 
   void Start() override {
@@ -129,20 +130,12 @@ class WindowFrontEnd : public FrontEnd {
       HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
     started_ = true;
     start_ = std::chrono::steady_clock::now();
-    render::Image probe;
-    render::Options opt;
-    opt.border = window::kBorder;
-    render::RenderScreen(Video(), opt, probe);
-    int scale = 2;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      scale = std::max(1, std::min(usable.w * 9 / 10 / probe.width, usable.h * 9 / 10 / probe.height));
-      scale = std::min(scale, 3);
-    }
-    int w = probe.width * scale, h = aspect43_ ? probe.width * scale * 3 / 4 : probe.height * scale;
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               PictureWidth(), PictureHeight(),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
+    SetIcon();
+    OpenLarge();
     // The picture goes straight into the window's own pixels: a blink turn then
     // sends the X server (or compositor) the few cells that changed, where a
     // renderer would draw and present the whole window again.
@@ -211,6 +204,39 @@ class WindowFrontEnd : public FrontEnd {
     Sounding();
   }
 
+  bool Geometry(window::Shown& out) {
+    if (!window_) return false;
+    Refresh();
+    SDL_GetWindowSize(window_, &out.windowW, &out.windowH);
+    out.picture = {dest_.x, dest_.y, dest_.w, dest_.h};
+    out.fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    out.squarePixels = square_;
+    out.highContrast = scheme_ == palette::Scheme::HighContrast;
+    return true;
+  }
+
+  bool RawScreenshot(render::Image& out) {
+    if (!window_) return false;
+    Refresh();
+    SDL_Surface* win = SDL_GetWindowSurface(window_);
+    if (!win) return false;
+    if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return false;
+    out.width = win->w;
+    out.height = win->h;
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0xFF);
+    const int bpp = win->format->BytesPerPixel;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, static_cast<const uint8_t*>(win->pixels) + y * win->pitch + x * bpp,
+                    static_cast<size_t>(std::min(bpp, 4)));
+        uint8_t* q = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+        SDL_GetRGB(pixel, win->format, &q[0], &q[1], &q[2]);
+      }
+    if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
+    return true;
+  }
+
   bool Screenshot(render::Image& out) {
     if (!window_) return false;
     Refresh();
@@ -225,14 +251,21 @@ class WindowFrontEnd : public FrontEnd {
     const int bpp = win->format->BytesPerPixel;
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x) {
-        const int sx = std::clamp(dest_.x + (2 * x + 1) * dest_.w / (2 * out.width), 0, win->w - 1);
-        const int sy = std::clamp(dest_.y + (2 * y + 1) * dest_.h / (2 * out.height), 0, win->h - 1);
+        // The first window pixel that shows picture pixel (x, y); border
+        // pixels that the window's edge cut off read as the border colour.
+        const int sx = dest_.x + window::FirstWindowPixel(x, out.width, dest_.w);
+        const int sy = dest_.y + window::FirstWindowPixel(y, out.height, dest_.h);
+        uint8_t* q = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+        q[3] = 0xFF;
+        if (sx < 0 || sy < 0 || sx >= win->w || sy >= win->h) {
+          const render::Rgb b = palette::Paper(pacer_.ShownState().border, scheme_);
+          q[0] = b.r, q[1] = b.g, q[2] = b.b;
+          continue;
+        }
         const uint8_t* p = static_cast<const uint8_t*>(win->pixels) + sy * win->pitch + sx * bpp;
         Uint32 pixel = 0;
         std::memcpy(&pixel, p, static_cast<size_t>(std::min(bpp, 4)));
-        uint8_t* q = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
         SDL_GetRGB(pixel, win->format, &q[0], &q[1], &q[2]);
-        q[3] = 0xFF;
       }
     if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
     return true;
@@ -277,6 +310,7 @@ class WindowFrontEnd : public FrontEnd {
     opt.border = window::kBorder;
     opt.cursorShown = pacer_.Shown().cursorShown;
     opt.blinkShown = pacer_.Shown().blinkShown;
+    opt.scheme = scheme_;
     return opt;
   }
 
@@ -285,19 +319,13 @@ class WindowFrontEnd : public FrontEnd {
     render::RenderScreen(pacer_.ShownState(), PictureOptions(), image_);
     SDL_Surface* win = SDL_GetWindowSurface(window_);
     if (!win) return;
-    if (aspect43_) {
-      int dw = std::min(win->w, win->h * 4 / 3);
-      dest_ = {(win->w - dw) / 2, (win->h - dw * 3 / 4) / 2, dw, dw * 3 / 4};
-    } else {
-      scale_ = std::max(1, std::min(win->w / image_.width, win->h / image_.height));
-      dest_ = {(win->w - image_.width * scale_) / 2, (win->h - image_.height * scale_) / 2,
-               image_.width * scale_, image_.height * scale_};
-    }
+    const window::Placement p =
+        window::Fit(win->w, win->h, image_.width, image_.height, window::kBorder, square_);
+    dest_ = {p.x, p.y, std::max(p.w, 1), std::max(p.h, 1)};
     // What lies beyond the picture is border too.
-    const render::Rgb b = render::EgaColour(pacer_.ShownState().border);
+    const render::Rgb b = palette::Paper(pacer_.ShownState().border, scheme_);
     SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, b.r, b.g, b.b));
-    if (aspect43_) StretchSmooth(win);
-    else Scale(win, {0, 0, image_.width, image_.height});
+    Scale(win, {0, 0, image_.width, image_.height});
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -305,59 +333,137 @@ class WindowFrontEnd : public FrontEnd {
     const render::Options opt = PictureOptions();
     render::CellBox box;
     SDL_Surface* win = SDL_GetWindowSurface(window_);
-    // Smooth scaling mixes neighbouring pixels: such a picture is drawn whole.
-    if (!win || aspect43_ || !render::RenderPhaseCells(pacer_.ShownState(), opt, cursorCell, blinkingCells, image_, box)) {
+    if (!win || !render::RenderPhaseCells(pacer_.ShownState(), opt, cursorCell, blinkingCells, image_, box)) {
       Draw();
       return;
     }
     if (box.empty()) return;
     SDL_Rect r;
     render::CellPixels(pacer_.ShownState(), opt, box, r.x, r.y, r.w, r.h);
-    Scale(win, r);
-    SDL_Rect d{dest_.x + r.x * scale_, dest_.y + r.y * scale_, r.w * scale_, r.h * scale_};
-    SDL_UpdateWindowSurfaceRects(window_, &d, 1);
+    const SDL_Rect d = Scale(win, r);
+    if (d.w > 0 && d.h > 0) SDL_UpdateWindowSurfaceRects(window_, &d, 1);
   }
 
-  // Picture pixels of `r` into the window, each as a scale_ x scale_ square.
-  void Scale(SDL_Surface* win, const SDL_Rect& r) {
+  // Picture pixels of `r` into the window at dest_, each window pixel the
+  // nearest picture pixel; gives the window pixels drawn.
+  SDL_Rect Scale(SDL_Surface* win, const SDL_Rect& r) {
+    using window::FirstWindowPixel;
+    using window::PictureAt;
+    const int x0 = std::max(0, dest_.x + FirstWindowPixel(r.x, image_.width, dest_.w));
+    const int x1 = std::min(win->w, dest_.x + FirstWindowPixel(r.x + r.w, image_.width, dest_.w));
+    const int y0 = std::max(0, dest_.y + FirstWindowPixel(r.y, image_.height, dest_.h));
+    const int y1 = std::min(win->h, dest_.y + FirstWindowPixel(r.y + r.h, image_.height, dest_.h));
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
     const int bpp = win->format->BytesPerPixel;
-    if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return;
-    std::vector<Uint32> line(static_cast<size_t>(r.w));
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      render::Rgb last{0, 0, 0};
-      Uint32 mapped = SDL_MapRGB(win->format, 0, 0, 0);
-      for (int x = 0; x < r.w; ++x) {
-        const render::Rgb c = image_.At(r.x + x, y);
-        if (!(c == last)) mapped = SDL_MapRGB(win->format, c.r, c.g, c.b);
-        last = c;
-        line[static_cast<size_t>(x)] = mapped;
+    if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return {0, 0, 0, 0};
+    std::vector<int> column(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+      column[static_cast<size_t>(x - x0)] = PictureAt(x - dest_.x, image_.width, dest_.w);
+    std::vector<Uint32> line(static_cast<size_t>(x1 - x0));
+    int lineOf = -1;
+    for (int y = y0; y < y1; ++y) {
+      const int py = PictureAt(y - dest_.y, image_.height, dest_.h);
+      if (py != lineOf) {
+        render::Rgb last{0, 0, 0};
+        Uint32 mapped = SDL_MapRGB(win->format, 0, 0, 0);
+        for (size_t i = 0; i < column.size(); ++i) {
+          const render::Rgb c = image_.At(column[i], py);
+          if (!(c == last)) mapped = SDL_MapRGB(win->format, c.r, c.g, c.b);
+          last = c;
+          line[i] = mapped;
+        }
+        lineOf = py;
       }
-      for (int k = 0; k < scale_; ++k) {
-        const int wy = dest_.y + y * scale_ + k;
-        if (wy < 0 || wy >= win->h) continue;
-        uint8_t* row = static_cast<uint8_t*>(win->pixels) + wy * win->pitch;
-        for (int x = 0; x < r.w; ++x)
-          for (int j = 0; j < scale_; ++j) {
-            const int wx = dest_.x + (r.x + x) * scale_ + j;
-            if (wx >= 0 && wx < win->w)
-              std::memcpy(row + wx * bpp, &line[static_cast<size_t>(x)], static_cast<size_t>(std::min(bpp, 4)));
-          }
+      uint8_t* row = static_cast<uint8_t*>(win->pixels) + y * win->pitch + x0 * bpp;
+      if (bpp == 4) {
+        std::memcpy(row, line.data(), line.size() * 4);
+      } else {
+        for (size_t i = 0; i < line.size(); ++i)
+          std::memcpy(row + i * static_cast<size_t>(bpp), &line[i], static_cast<size_t>(std::min(bpp, 4)));
       }
     }
     if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
+    return {x0, y0, x1 - x0, y1 - y0};
   }
 
-  // The 4:3 shape: the picture stretched smoothly over dest_.
-  void StretchSmooth(SDL_Surface* win) {
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormatFrom(image_.rgba.data(), image_.width, image_.height, 32,
-                                                          image_.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!pic) return;
-    SDL_Surface* same = SDL_ConvertSurface(pic, win->format, 0);
-    SDL_FreeSurface(pic);
-    if (!same) return;
-    if (win->format->BytesPerPixel != 4 || SDL_SoftStretchLinear(same, nullptr, win, &dest_) != 0)
-      SDL_BlitScaled(same, nullptr, win, &dest_);
-    SDL_FreeSurface(same);
+  int PictureWidth() const { return kCols * 8 + 2 * window::kBorder; }
+  int PictureHeight() const { return kRows * render::CellHeight(Video()) + 2 * window::kBorder; }
+
+  // As large as the desktop's usable area allows, less the window's frame.
+  void OpenLarge() {
+    SDL_Rect usable;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // The window manager tells the frame once the window is up; until then
+    // a title bar and thin edges are a fair guess.
+    for (int i = 0; i < 20 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0; ++i) {
+      SDL_Event e;
+      SDL_WaitEventTimeout(&e, 10);
+      HandleQuitOnly(e);
+    }
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) top = 30, left = right = bottom = 4;
+    const int areaW = usable.w - left - right, areaH = usable.h - top - bottom;
+    int w = 0, h = 0;
+    window::OpeningSize(areaW, areaH, PictureWidth(), PictureHeight(), window::kBorder, square_, w, h);
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + (areaW - w) / 2, usable.y + top + (areaH - h) / 2);
+  }
+
+  void HandleQuitOnly(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) Halt(0);
+  }
+
+  // The icon: the letters Ря of the adapter's font, three times their size,
+  // in the tutor's light cyan on its blue.
+  void SetIcon() {
+    constexpr int kSize = 48, kZoom = 3;
+    std::vector<uint8_t> rgba(kSize * kSize * 4);
+    const palette::Rgb paper = palette::Adapter(0x01), ink = palette::Adapter(0x3B);
+    const uint8_t letters[2] = {0x90, 0xEF};  // Р я in CP866
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int gy = (y - 3) / kZoom, gx = (x % 24) / kZoom;
+        const uint8_t* glyph = &render::kAdapterFont[letters[x / 24] * kGlyphBytes];
+        const bool on = y >= 3 && gy < kGlyphBytes && (glyph[gy] & (0x80 >> gx));
+        const palette::Rgb c = on ? ink : paper;
+        uint8_t* q = &rgba[static_cast<size_t>(y * kSize + x) * 4];
+        q[0] = c.r, q[1] = c.g, q[2] = c.b, q[3] = 0xFF;
+      }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
+  // The window's own keys, which the program never sees: Alt+Enter and F11
+  // full screen, F12 the shape, Shift+F12 the colours.
+  bool WindowKey(const SDL_KeyboardEvent& k) {
+    const SDL_Scancode s = k.keysym.scancode;
+    const bool alt = k.keysym.mod & KMOD_ALT, shift = k.keysym.mod & KMOD_SHIFT;
+    if (((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt) || s == SDL_SCANCODE_F11) {
+      if (!k.repeat) {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        pacer_.Invalidate();
+      }
+      return true;
+    }
+    if (s == SDL_SCANCODE_F12) {
+      if (!k.repeat) {
+        if (shift) {
+          scheme_ = scheme_ == palette::Scheme::Standard ? palette::Scheme::HighContrast
+                                                         : palette::Scheme::Standard;
+        } else {
+          square_ = !square_;
+        }
+        pacer_.Invalidate();
+      }
+      return true;
+    }
+    return false;
   }
 
   // Waits up to `ms` for events and handles every event that came.
@@ -400,6 +506,7 @@ class WindowFrontEnd : public FrontEnd {
   void KeyDown(const SDL_KeyboardEvent& k) {
     FlushPending();
     Scroll(k.keysym.mod);
+    if (WindowKey(k)) return;
     uint8_t scan = PcScan(k.keysym.scancode);
     if (!scan) return;
     SDL_Keymod mod = static_cast<SDL_Keymod>(k.keysym.mod);
@@ -507,12 +614,12 @@ class WindowFrontEnd : public FrontEnd {
   }
 
   std::string title_;
-  bool aspect43_ = false;
+  bool square_ = false;
+  palette::Scheme scheme_ = palette::Scheme::Standard;
   bool started_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SDL_Window* window_ = nullptr;
   SDL_Rect dest_{0, 0, 0, 0};
-  int scale_ = 1;
   FramePacer pacer_;
   render::Image image_;
   uint64_t lastPoll_ = 0, lastPresent_ = 0;
@@ -532,7 +639,7 @@ class WindowFrontEnd : public FrontEnd {
 
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions& opt, std::string& error) {
   if (!sdl::Load(error)) return nullptr;
-  return std::make_unique<WindowFrontEnd>(opt.programName);
+  return std::make_unique<WindowFrontEnd>(opt);
 }
 
 bool WindowFrontEndAvailable() {
@@ -549,6 +656,8 @@ bool WindowFrontEndAvailable() {
 
 namespace window {
 bool Screenshot(render::Image& out) { return openWindow && openWindow->Screenshot(out); }
+bool RawScreenshot(render::Image& out) { return openWindow && openWindow->RawScreenshot(out); }
+bool Geometry(Shown& out) { return openWindow && openWindow->Geometry(out); }
 }  // namespace window
 
 }  // namespace platform
