@@ -103,7 +103,7 @@ TEST(Course, EveryClassLoadsPassesTheCheckAndHoldsRealExercises) {
       ASSERT_TRUE(lessonc::ParseMenuNumber(p.value, v)) << menuName << ": " << p.value;
       offsets.insert(v);
     }
-    EXPECT_GE(offsets.size(), 8u) << menuName << ": at least 8 lessons";
+    EXPECT_GE(offsets.size(), 15u) << menuName << ": at least 15 lessons";
     lessonc::CheckReport menuReport;
     lessonc::CheckMenu(menu, {}, std::vector<uint32_t>(offsets.begin(), offsets.end()), menuReport);
     EXPECT_TRUE(menuReport.Clean()) << Problems(menuReport);

@@ -99,7 +99,7 @@ TEST(CourseWalk, EveryLessonOfEveryClassOpensInTheTutor) {
     std::vector<Target> targets;
     std::vector<int> path;
     Walk(menus, 0, path, targets);
-    EXPECT_GE(targets.size(), 8u) << "class " << cls;
+    EXPECT_GE(targets.size(), 15u) << "class " << cls << ": at least 15 lessons in the menus";
     named += static_cast<int>(targets.size());
     for (const Target& t : targets) {
       std::string keys = "wait:500 Space\nShift+\"и\" \"ванов\" Enter\nShift+\"п\" \"етя\" Enter\n";
