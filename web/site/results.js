@@ -39,14 +39,16 @@ const KEYS = ["surname", "name", "pupil", "class", "lesson", "menu", "started", 
               "questions", "letters", "signs", "joins", "mark", "gave_up", "host", "version"];
 const PAIRS = new Set(["questions", "letters", "signs", "joins"]);
 
-function csvField(value) {
+// As tutor-report writes CSV: a field with the separator, a quote or a line
+// end is quoted, its quotes doubled.
+function csvField(value, sep) {
   const s = value === null || value === undefined ? "" : String(value);
-  return /[",;\r\n]/.test(s) ? '"' + s.replace(/"/g, '""') + '"' : s;
+  return s.includes(sep) || /["\r\n]/.test(s) ? '"' + s.replace(/"/g, '""') + '"' : s;
 }
 
-// One row a record, the counters split into _given and _right, the menu path
-// joined by " / "; UTF-8 with a byte-order mark so that spreadsheets read the
-// Cyrillic right. Lines that are no JSON are left out.
+// The CSV of tutor-report: one row a record, the counters split into _given
+// and _right, the menu path joined by " / "; UTF-8 with a byte-order mark so
+// that spreadsheets read the Cyrillic right. Lines that are no JSON are left out.
 export function csvText(lines, sep = ",") {
   const header = [];
   for (const k of KEYS) {
@@ -65,11 +67,11 @@ export function csvText(lines, sep = ",") {
     for (const k of KEYS) {
       if (PAIRS.has(k)) {
         const [given, right] = Array.isArray(r[k]) ? r[k] : [null, null];
-        cells.push(csvField(given), csvField(right));
+        cells.push(csvField(given, sep), csvField(right, sep));
       } else if (k === "menu") {
-        cells.push(csvField(Array.isArray(r.menu) ? r.menu.join(" / ") : r.menu));
+        cells.push(csvField(Array.isArray(r.menu) ? r.menu.join(" / ") : r.menu, sep));
       } else {
-        cells.push(csvField(r[k]));
+        cells.push(csvField(r[k], sep));
       }
     }
     rows.push(cells.join(sep));

@@ -204,8 +204,13 @@ async function resultsScenario(page) {
   for (let i = 0; i < Math.min(lines.length, native.length); ++i)
     if (comparable(lines[i]) !== comparable(native[i]))
       fail(`record ${i + 1} differs.\npage:   ${lines[i]}\nnative: ${native[i]}`);
+  // tutor-report reads the download, and its CSV is the page's.
+  const report = spawnSync(path.join(binDir, "tutor-report"), [await download.path()]);
+  if (report.status !== 0) fail("tutor-report did not read the download: " + report.stderr);
   const [csv] = await Promise.all([page.waitForEvent("download"), page.click("#results-csv")]);
   const table = fs.readFileSync(await csv.path(), "utf8");
+  if (report.status === 0 && table !== report.stdout.toString("utf8"))
+    fail(`the page's CSV is not tutor-report's:\npage:   ${JSON.stringify(table)}\nreport: ${JSON.stringify(report.stdout.toString())}`);
   const rowsOut = table.split("\r\n");
   if (!table.startsWith("\ufeffsurname,name,pupil,class,lesson,menu,started,finished,questions_given,questions_right,"))
     fail("the CSV header is not as expected: " + rowsOut[0]);
