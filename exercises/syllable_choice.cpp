@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kMaxPageLines = task_rules::kSyllablePageLines;
 constexpr int kMaxChoices = task_rules::kSyllableChoices;
-constexpr int kMaxBoxWidth = task_rules::kSyllableBoxWidth;
 
 struct SyllableLine {
   uint8_t* text = nullptr;  // heap block: length byte, characters without brackets
@@ -173,27 +172,14 @@ void SyllableChoice() {
     ShufflePage(page);
 
     const int n = page.count;
-    const int rows = n % 2 + n / 2;
-    int leftWidth = 0;
-    for (int i = 0; i < rows; ++i) {
-      page.lines[i].x = 0;
-      page.lines[i].y = static_cast<int16_t>(i + 1);
-      leftWidth = std::max(leftWidth, Length(page.lines[i]));
+    std::vector<int> lengths;
+    for (int i = 0; i < n; ++i) lengths.push_back(Length(page.lines[i]));
+    const task_rules::SyllableBox box = task_rules::LayOutSyllablePage(lengths, s, sw);
+    for (int i = 0; i < n; ++i) {
+      page.lines[i].x = static_cast<int16_t>(box.x[static_cast<size_t>(i)]);
+      page.lines[i].y = static_cast<int16_t>(box.y[static_cast<size_t>(i)]);
     }
-    int tw = leftWidth;  // a page without a right column is as wide as its left one
-    for (int i = rows; i < n; ++i) {
-      page.lines[i].x = static_cast<int16_t>(leftWidth + 8);
-      page.lines[i].y = static_cast<int16_t>(i + 1 - rows);
-      tw = std::max(tw, Length(page.lines[i]) + leftWidth + 8);
-    }
-    // Lines wider than the screen allows are cut at the box's inner edge.
-    tw = std::min(tw, kMaxBoxWidth);
-    const int Wd = std::max(sw, tw);
-    const int H = rows + s;
-    const int C = (80 - Wd) / 2 - 1;
-    const int R = (24 - H) / 2 - 2;
-    const int sShift = sw < tw ? (tw - sw) / 2 : 0;
-    const int tShift = sw > tw ? (sw - tw) / 2 : 0;
+    const int Wd = box.Wd, H = box.H, C = box.C, R = box.R, sShift = box.sShift, tShift = box.tShift;
     const int innerRight = C + Wd;
 
     OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1),

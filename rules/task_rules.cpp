@@ -267,6 +267,36 @@ SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefi
   return st;
 }
 
+SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines, int statementWidth) {
+  SyllableBox box;
+  const int n = static_cast<int>(lengths.size()), s = statementLines, sw = statementWidth;
+  const int rows = n % 2 + n / 2;
+  box.x.assign(static_cast<size_t>(n), 0);
+  box.y.assign(static_cast<size_t>(n), 0);
+  int leftWidth = 0;
+  for (int i = 0; i < rows; ++i) {
+    box.y[static_cast<size_t>(i)] = i + 1;
+    leftWidth = std::max(leftWidth, lengths[static_cast<size_t>(i)]);
+  }
+  int tw = leftWidth;  // a page without a right column is as wide as its left one
+  for (int i = rows; i < n; ++i) {
+    box.x[static_cast<size_t>(i)] = leftWidth + 8;
+    box.y[static_cast<size_t>(i)] = i + 1 - rows;
+    tw = std::max(tw, lengths[static_cast<size_t>(i)] + leftWidth + 8);
+  }
+  // Lines wider than the screen allows are cut at the box's inner edge.
+  box.cut = tw > kSyllableBoxWidth;
+  tw = std::min(tw, kSyllableBoxWidth);
+  box.Wd = std::max(sw, tw);
+  box.H = rows + s;
+  box.C = (80 - box.Wd) / 2 - 1;
+  box.R = (24 - box.H) / 2 - 2;
+  box.sShift = sw < tw ? (tw - sw) / 2 : 0;
+  box.tShift = sw > tw ? (sw - tw) / 2 : 0;
+  box.offScreen = box.R - 1 < 0 || box.R + box.H + 5 > 24;
+  return box;
+}
+
 namespace {
 
 // Removes the first `open` and then the first `close` of `text`; gives their

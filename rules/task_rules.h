@@ -166,6 +166,14 @@ struct SyllableStatement {
   int width = 0;
 };
 SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix, const std::string& indent);
+struct SyllableBox {
+  int C = 0, R = 0, Wd = 0, H = 0, sShift = 0, tShift = 0;
+  std::vector<int> x, y;  // each line's place within the text area
+  bool cut = false;       // lines wider than the box holds are cut at its inner edge
+  bool offScreen = false;  // the box and its end box are drawn as far as the screen goes
+};
+// `lengths` are the page's shown lines (brackets out) in their shown order.
+SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines, int statementWidth);
 // With the script at its end after the statement there is no line left for a
 // page (not even the `#` line): the body is refused as empty.
 inline Refusal SyllableRefusal(const LineSource& afterStatement) {

@@ -1,4 +1,5 @@
 #include "tools/check.h"
+#include "tools/check_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,15 +19,11 @@ namespace lessonc {
 
 namespace {
 
-std::string N(long long v) { return std::to_string(v); }
-std::string U(const std::string& cp866) { return platform::Cp866ToUtf8(cp866); }
 
 // The pupil's name takes up to 19 characters and the praise and scold texts 25
 // more; boxes that show them are never narrower than this.
-constexpr int kWidestNameBox = 19 + 25;
-constexpr int kMaxMenuOffset = 99999;
+constexpr int kWidestNameBox = task_rules::kMaxNameLength + task_rules::kVerdictExtra;
 
-bool StartsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // The 32 capitals А–Я (CP866 80h–9Fh): what the letter keys can type. Ё is not
@@ -34,39 +31,7 @@ bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 bool CapitalLetter(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
 bool SmallLetter(unsigned char c) { return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }
 
-bool SignChar(char c) {
-  static const std::string kSigns = "!\"(),-.:;?_";
-  return kSigns.find(c) != std::string::npos;
-}
 
-// One whole UTF-8 character of 2 to 4 bytes.
-bool DecodeOne(const std::string& s, char32_t& u) {
-  const auto b = static_cast<unsigned char>(s[0]);
-  const size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len != s.size()) return false;
-  u = b & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-  return true;
-}
-
-std::string HexBytes(const std::string& s) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    out += "\\x";
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
-}
-
-bool JoinAnswer(const std::string& a) { return a == "/" || a == "|" || a == "~"; }
-
-// A box over columns left..right and rows top..bottom on the 80×25 screen.
-bool Fits(int left, int right, int top, int bottom) {
-  return left >= 0 && right <= 79 && top >= 0 && bottom <= 24;
-}
 
 // The lines of the source from a given one on, read as the tutor reads its
 // script: the exercises' own rules parse a body from it.
@@ -242,14 +207,6 @@ class LessonChecker {
       Err(d.number, en, ru);
   }
 
-  // The widest text whose box still fits, found by trying: the layout rules of
-  // each exercise are easier to state than to invert.
-  template <class F>
-  static int WidestFitting(F fits) {
-    int w = 0;
-    while (w < 80 && fits(w + 1)) ++w;
-    return w;
-  }
 
   void Title(const SourceLine& d) {
     taskNumber_ = 0;
@@ -381,9 +338,9 @@ class LessonChecker {
       sw = std::max(sw, shown);
       joined += shown + (k ? 2 : 0);
     }
-    if (joined > 255)
-      Err(d.number, "the statement has " + N(joined) + " characters; the tutor keeps 255",
-          "в задании " + N(joined) + " симв.; программа хранит 255");
+    if (joined > task_rules::kMaxText)
+      Err(d.number, "the statement has " + N(joined) + " characters; the tutor keeps " + N(task_rules::kMaxText),
+          "в задании " + N(joined) + " симв.; программа хранит " + N(task_rules::kMaxText));
   }
 
   // Takes the <…> places out of a line. Returns false when they do not pair.
@@ -498,10 +455,10 @@ class LessonChecker {
     int total = 0;
     for (const SourceLine* l : lines) {
       std::string t = l->text;
-      if (t.size() > 80) {
-        Err(l->number, "the line has " + N(t.size()) + " characters; the exercise keeps 80",
-            "в строке " + N(t.size()) + " симв.; упражнение хранит 80");
-        t.resize(80);
+      if (t.size() > task_rules::kLetterLineLength) {
+        Err(l->number, "the line has " + N(t.size()) + " characters; the exercise keeps " + N(task_rules::kLetterLineLength),
+            "в строке " + N(t.size()) + " симв.; упражнение хранит " + N(task_rules::kLetterLineLength));
+        t.resize(task_rules::kLetterLineLength);
       }
       std::vector<std::string> answers;
       std::string rest;
@@ -515,7 +472,7 @@ class LessonChecker {
             continue;
           }
           const std::string& a = answers[k++];
-          if (JoinAnswer(a)) {
+          if (task_rules::IsJoinAnswer(a)) {
             len += 1;
             continue;
           }
@@ -601,14 +558,14 @@ class LessonChecker {
           Err(l->number, "the answer <" + U(a) + "> is longer than 3 characters; only 3 count",
               "ответ <" + U(a) + "> длиннее 3 знаков; учитываются только 3");
         const std::string kept = a.substr(0, 3);
-        if (!kept.empty() && SignChar(kept[0])) {
+        if (!kept.empty() && task_rules::IsSignChar(kept[0])) {
           for (char c2 : kept)
-            if (!SignChar(c2)) {
+            if (!task_rules::IsSignChar(c2)) {
               Err(l->number, "the sign answer <" + U(a) + "> may hold only . , : ; \" - ! ? ( ) and _ for a blank",
                   "ответ-знак <" + U(a) + "> может содержать только . , : ; \" - ! ? ( ) и _ вместо пробела");
               break;
             }
-        } else if (!JoinAnswer(kept)) {
+        } else if (!task_rules::IsJoinAnswer(kept)) {
           if (a.size() > 2)
             Err(l->number, "the letter answer <" + U(a) + "> has more than 2 letters; only 2 can be typed here",
                 "буквенный ответ <" + U(a) + "> длиннее 2 букв; здесь можно набрать только 2");
@@ -688,7 +645,9 @@ class LessonChecker {
         Err(l->number, "the line has no [choice]", "в строке нет ни одного варианта в [скобках]");
         continue;
       }
-      if (choices > 40) Err(l->number, "more than 40 choices", "больше 40 вариантов");
+      if (choices > task_rules::kSyllableChoices)
+        Err(l->number, "more than " + N(task_rules::kSyllableChoices) + " choices",
+            "больше " + N(task_rules::kSyllableChoices) + " вариантов");
       if (numOk && (right < 1 || right > choices))
         Err(l->number, "the right number " + N(right) + " is not one of the choices 1 to " + N(choices),
             "номер верного варианта " + N(right) + " не входит в 1–" + N(choices));
@@ -699,21 +658,21 @@ class LessonChecker {
     for (size_t p = 0; p < lines.size(); p += static_cast<size_t>(cap)) {
       const size_t e = std::min(lines.size(), p + static_cast<size_t>(cap));
       std::vector<int> page(lens.begin() + static_cast<long>(p), lens.begin() + static_cast<long>(e));
+      // Shuffling decides which lines share a row: the widest case has the two
+      // longest side by side.
       std::sort(page.rbegin(), page.rend());
-      const int n = static_cast<int>(page.size());
-      const int tw = n >= 2 ? page[0] + page[1] + 8 : page[0];
-      const int wd = std::max(sw, tw);
-      const int c = (80 - wd) / 2 - 1;
-      if (c - 2 < 0 || c + wd + 2 > 79)
+      const int n = static_cast<int>(page.size()), rows = n % 2 + n / 2;
+      if (n > rows) std::swap(page[1], page[static_cast<size_t>(rows)]);
+      const task_rules::SyllableBox box = task_rules::LayOutSyllablePage(page, s, sw);
+      // The exercise refuses none of these: it cuts the lines, or draws as far as the screen goes.
+      if (box.cut)
         Err(lines[p]->number, "two columns of the page starting here are too wide for the screen: the two longest lines have " +
-                                  N(page[0]) + " and " + N(n >= 2 ? page[1] : 0) + " characters, together at most 66 fit",
+                                  N(page[0]) + " and " + N(n > rows ? page[static_cast<size_t>(rows)] : 0) +
+                                  " characters, together at most " + N(task_rules::kSyllableBoxWidth - 8) + " fit",
             "две колонки страницы, которая начинается здесь, не помещаются по ширине: две самые длинные строки — " +
-                N(page[0]) + " и " + N(n >= 2 ? page[1] : 0) + " симв., вместе помещается не более 66");
-      const int rows = n % 2 + n / 2;
-      const int h = rows + s;
-      const int r = (24 - h) / 2 - 2;
-      // The exercise draws such a box as far as the screen goes (it refuses none).
-      if (!Fits(0, 0, r - 1, r + h + 5)) TooHigh(d, h, false);
+                N(page[0]) + " и " + N(n > rows ? page[static_cast<size_t>(rows)] : 0) + " симв., вместе помещается не более " +
+                N(task_rules::kSyllableBoxWidth - 8));
+      if (box.offScreen) TooHigh(d, box.H, false);
     }
   }
 
@@ -771,9 +730,10 @@ class LessonChecker {
       }
       width = std::max(width, static_cast<int>(shown.size()));
     }
-    if (words > 1000) Err(d.number, "more than 1000 [words]", "больше 1000 [слов]");
-    const int x = (80 - width) / 2 - 2;
-    if (x - 2 < 0 || x + width + 3 > 79) TooWide(d, width, 72);
+    if (words > task_rules::kReadingWords)
+      Err(d.number, "more than " + N(task_rules::kReadingWords) + " [words]",
+          "больше " + N(task_rules::kReadingWords) + " [слов]");
+    if (width > task_rules::kReadingWidth) TooWide(d, width, task_rules::kReadingWidth);
     if (count > task_rules::kReadingLines)
       Err(d.number, "the text has " + N(count) + " lines; the tutor shows " + N(task_rules::kReadingLines) +
                         " and passes over the rest",
@@ -850,111 +810,7 @@ class LessonChecker {
   }
 };
 
-struct MenuDef {
-  int header = 0;  // source line of the header
-  int number = -1;
-  std::vector<size_t> lines;  // indexes into the source
-  bool ended = false;
-  int separator = 0;  // 1-based position of the "$" line
-  std::vector<int> submenus;
-  int width = 0;
-};
-
 }  // namespace
-
-void CheckReport::Add(const std::string& file, int line, std::string en, std::string ru) {
-  problems.push_back(Problem{file, line, 0, std::move(en), std::move(ru), Severity::Error});
-}
-
-void CheckReport::Warn(const std::string& file, int line, std::string en, std::string ru) {
-  problems.push_back(Problem{file, line, 0, std::move(en), std::move(ru), Severity::Warning});
-}
-
-size_t CheckReport::Errors() const {
-  return static_cast<size_t>(std::count_if(problems.begin(), problems.end(),
-                                           [](const Problem& p) { return p.severity == Severity::Error; }));
-}
-
-size_t CheckReport::Warnings() const { return problems.size() - Errors(); }
-
-std::string EscapeControls(const std::string& utf8) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x20 || b == 0x7F) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
-      const auto c = static_cast<unsigned char>(utf8[++i]);
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(b);
-    }
-  }
-  return out;
-}
-
-std::string FormatProblem(const Problem& p, Lang lang, bool strict) {
-  std::string s = p.file;
-  if (p.line > 0) s += ":" + N(p.line);
-  if (p.line > 0 && p.column > 0) s += ":" + N(p.column);
-  const bool error = p.severity == Severity::Error || strict;
-  if (lang == Lang::Ru)
-    s += (error ? ": ошибка: " : ": предупреждение: ") + p.ru;
-  else
-    s += (error ? ": error: " : ": warning: ") + p.en;
-  return EscapeControls(s);
-}
-
-namespace {
-
-// The Russian noun form for a count: 1 урок, 2 урока, 5 уроков (11–14 take the third).
-std::string RuCount(size_t n, const char* one, const char* few, const char* many) {
-  const size_t last = n % 10, lastTwo = n % 100;
-  const char* form = (lastTwo >= 11 && lastTwo <= 14) ? many : last == 1 ? one : (last >= 2 && last <= 4) ? few : many;
-  return std::to_string(n) + " " + form;
-}
-
-std::string EnCount(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-}  // namespace
-
-std::string SummaryLine(size_t lessons, size_t errors, size_t warnings, Lang lang, bool strict) {
-  if (strict) {
-    errors += warnings;
-    warnings = 0;
-  }
-  if (lang == Lang::Ru) {
-    const std::string checked = "проверено: " + RuCount(lessons, "урок", "урока", "уроков");
-    if (errors == 0 && warnings == 0) return "Замечаний нет (" + checked + ")";
-    std::string s;
-    if (errors) s = RuCount(errors, "ошибка", "ошибки", "ошибок");
-    if (warnings) s += (s.empty() ? "" : ", ") + RuCount(warnings, "предупреждение", "предупреждения", "предупреждений");
-    return s + " (" + checked + ")";
-  }
-  const std::string checked = EnCount(lessons, "lesson", "lessons") + " checked";
-  if (errors == 0 && warnings == 0) return "clean (" + checked + ")";
-  std::string s;
-  if (errors) s = EnCount(errors, "error", "errors");
-  if (warnings) s += (s.empty() ? "" : ", ") + EnCount(warnings, "warning", "warnings");
-  return s + " (" + checked + ")";
-}
-
-Lang LangFromEnvironment() {
-  for (const char* var : {"LESSONC_LANG", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (!v || !*v) continue;
-    return std::string(v).rfind("ru", 0) == 0 ? Lang::Ru : Lang::En;
-  }
-  return Lang::En;
-}
 
 void CheckLesson(const SourceFile& lesson, CheckReport& report, LessonContent* content) {
   SourceFile cut = lesson;
@@ -968,201 +824,6 @@ void CheckLesson(const SourceFile& lesson, CheckReport& report, LessonContent* c
   LessonContent& c = content ? *content : own;
   LessonChecker(cut, report, c).Run();
   WarnAboutLesson(c, report);
-}
-
-void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNames,
-               const std::vector<uint32_t>& lessonOffsets, CheckReport& report) {
-  auto err = [&](int line, std::string en, std::string ru) { report.Add(menu.path, line, std::move(en), std::move(ru)); };
-  const std::vector<MenuLineParts> parts = SplitMenu(menu);
-  std::map<int, MenuDef> menus;
-  MenuDef* cur = nullptr;
-  std::set<int> offsets(lessonOffsets.begin(), lessonOffsets.end());
-
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const MenuLineParts& p = parts[i];
-    const SourceLine& src = menu.lines[i];
-    if (p.kind == MenuLineParts::Kind::Header) {
-      int32_t v = 0;
-      cur = nullptr;
-      if (!ParseMenuNumber(p.menuNumber, v) || v < 0 || v > 29) {
-        err(src.number, "the menu number \"" + U(p.menuNumber) + "\" is not 0 to 29",
-            "номер меню «" + U(p.menuNumber) + "» — не число от 0 до 29");
-        v = -1;
-      } else if (menus.count(v)) {
-        err(src.number, "menu " + N(v) + " is defined a second time (first on line " + N(menus[v].header) + ")",
-            "меню " + N(v) + " описано второй раз (первый — в строке " + N(menus[v].header) + ")");
-        v = -1;
-      }
-      static MenuDef scratch;
-      scratch = MenuDef{};
-      cur = v >= 0 ? &menus[v] : &scratch;
-      cur->header = src.number;
-      cur->number = v;
-      continue;
-    }
-    if (p.kind == MenuLineParts::Kind::End) {
-      if (cur) cur->ended = true;
-      cur = nullptr;
-      continue;
-    }
-    if (p.kind != MenuLineParts::Kind::Line || !cur) continue;
-    cur->lines.push_back(i);
-    const int pos = static_cast<int>(cur->lines.size());
-    if (pos == 25) err(src.number, "more than 24 lines in one menu", "больше 24 строк в одном меню");
-    if (!p.hasDot) {
-      err(src.number, src.text == "$" ? "write the separator line as \"$.\"" : "a menu line needs \".\" between its text and its value",
-          src.text == "$" ? "строку-разделитель пишите как «$.»" : "в строке меню нужна «.» между текстом и значением");
-      continue;
-    }
-    if (src.text.find('.') > 100)
-      err(src.number, "the menu text is longer than 100 characters", "текст строки меню длиннее 100 символов");
-    cur->width = std::max(cur->width, static_cast<int>(p.text.size()));
-    if (p.text == "$") {
-      if (cur->separator)
-        err(src.number, "a second \"$.\" line in this menu", "вторая строка «$.» в этом меню");
-      else
-        cur->separator = pos;
-      continue;
-    }
-    const bool selectable = cur->separator != 0;
-    const std::string after = src.text.substr(p.valueStart);
-    int32_t v = 0;
-    if (StartsWith(after, '{')) {
-      const size_t close = after.find('}');
-      const std::string name = close == std::string::npos ? std::string() : after.substr(1, close - 1);
-      if (close == std::string::npos || after.find_first_not_of(' ', close + 1) != std::string::npos) {
-        err(src.number, "a lesson is named as {name} with nothing after it", "урок указывается как {имя}, и после него ничего нет");
-        continue;
-      }
-      const auto it = std::find(lessonNames.begin(), lessonNames.end(), name);
-      if (it == lessonNames.end()) {
-        err(src.number, "no lesson named \"" + U(name) + "\"", "нет урока с именем «" + U(name) + "»");
-        continue;
-      }
-      const size_t k = static_cast<size_t>(it - lessonNames.begin());
-      if (k < lessonOffsets.size() && lessonOffsets[k] > static_cast<uint32_t>(kMaxMenuOffset))
-        err(src.number, "lesson \"" + U(name) + "\" starts at byte " + N(lessonOffsets[k]) +
-                            " of the lesson file; a menu value holds at most 99999",
-            "урок «" + U(name) + "» начинается с байта " + N(lessonOffsets[k]) +
-                " файла уроков; значение в меню не больше 99999");
-      continue;
-    }
-    if (StartsWith(p.value, '[')) {
-      const size_t close = p.value.find(']');
-      const std::string sub = p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2);
-      if (!ParseMenuNumber(sub, v) || v < 0 || v > 29) {
-        err(src.number, "the submenu reference \"" + U(p.value) + "\" is not [M0] to [M29]",
-            "ссылка на подменю «" + U(p.value) + "» — не [M0]…[M29]");
-        continue;
-      }
-      if (selectable) cur->submenus.push_back(v);
-      continue;
-    }
-    if (p.value.empty()) {
-      if (selectable && !StartsWith(src.text, '\x0B'))
-        err(src.number, "the line leads nowhere: put {lesson} or [Mn] after the \".\"",
-            "строка никуда не ведёт: после «.» укажите {урок} или [Mn]");
-      continue;
-    }
-    if (!ParseMenuNumber(p.value, v) || v < 0) {
-      err(src.number, "\"" + U(after) + "\" after the first \".\" is no {lesson}, [Mn] or offset (a menu text cannot hold \".\")",
-          "«" + U(after) + "» после первой «.» — не {урок}, не [Mn] и не смещение (в тексте меню не может быть «.»)");
-      continue;
-    }
-    if (selectable && !offsets.empty() && !offsets.count(v))
-      err(src.number, "no lesson starts at byte " + N(v) + " of the lesson file",
-          "ни один урок не начинается с байта " + N(v) + " файла уроков");
-  }
-
-  for (auto& [num, m] : menus) {
-    if (!m.ended)
-      err(m.header, "no \"#\" line ends menu " + N(num), "нет строки «#», которая закрывает меню " + N(num));
-    if (m.separator == 0) {
-      err(m.header, "menu " + N(num) + " has no \"$.\" line between its title and its choices",
-          "в меню " + N(num) + " нет строки «$.» между заголовком и пунктами");
-      continue;
-    }
-    if (m.separator == 1)
-      err(m.header, "menu " + N(num) + " needs a title line above \"$.\"", "меню " + N(num) + " нужна строка заголовка над «$.»");
-    bool any = false;
-    for (size_t k = static_cast<size_t>(m.separator); k < m.lines.size(); ++k)
-      if (!StartsWith(menu.lines[m.lines[k]].text, '\x0B')) any = true;
-    if (!any)
-      err(m.header, "menu " + N(num) + " has nothing to choose below \"$.\"", "в меню " + N(num) + " нечего выбрать под «$.»");
-    for (size_t k = static_cast<size_t>(m.separator); k < m.lines.size(); ++k) {
-      const MenuLineParts& p = parts[m.lines[k]];
-      if (!StartsWith(p.value, '[')) continue;
-      const size_t close = p.value.find(']');
-      int32_t v = 0;
-      if (ParseMenuNumber(p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2), v) &&
-          v >= 0 && v <= 29 && !menus.count(v))
-        err(menu.lines[m.lines[k]].number, "menu " + N(v) + " is not defined", "меню " + N(v) + " не описано");
-    }
-  }
-  if (!menus.count(0)) {
-    err(0, "there is no menu [M0], the menu the tutor opens first", "нет меню [M0], с которого программа начинает");
-    return;
-  }
-
-  // Walk every path from the root: each submenu opens 3 columns right of and 3
-  // rows below its parent, and every open menu holds one saved screen.
-  std::set<std::pair<int, int>> reported;
-  std::vector<int> path;
-  std::function<void(int, int, int)> walk = [&](int m, int x, int y) {
-    const MenuDef& d = menus[m];
-    path.push_back(m);
-    const int n = static_cast<int>(d.lines.size());
-    if (!Fits(x, x + d.width + 5, y, y + n + 2) && reported.insert({m, 0}).second)
-      err(d.header, "the box of menu " + N(m) + " does not fit on the screen when it opens at column " + N(x) +
-                        ", row " + N(y) + " (" + N(d.width + 6) + " columns, " + N(n + 3) + " rows)",
-          "рамка меню " + N(m) + " не помещается на экране, когда открывается в столбце " + N(x) + ", строке " + N(y) +
-              " (" + N(d.width + 6) + " столбцов, " + N(n + 3) + " строк)");
-    if (path.size() > 11 && reported.insert({m, 1}).second)
-      err(d.header, "menu " + N(m) + " is nested " + N(path.size()) + " deep; at most 11 menus can be open at once",
-          "меню " + N(m) + " вложено на глубину " + N(path.size()) + "; одновременно открыто не более 11 меню");
-    for (int sub : d.submenus) {
-      if (!menus.count(sub) || menus[sub].separator == 0 || path.size() > 11) continue;
-      if (std::find(path.begin(), path.end(), sub) != path.end()) {
-        if (reported.insert({sub, 2}).second)
-          err(d.header, "menu " + N(m) + " leads back to menu " + N(sub) + ", which is already open on the way",
-              "меню " + N(m) + " ведёт обратно в меню " + N(sub) + ", которое уже открыто на этом пути");
-        continue;
-      }
-      walk(sub, x + 3, y + 3);
-    }
-    path.pop_back();
-  };
-  if (menus[0].separator != 0) walk(0, (80 - menus[0].width) / 2 - 1, 2);
-}
-
-bool ReadSourceChecked(const std::string& path, SourceFile& out, CheckReport& report) {
-  Diagnostics diag;
-  if (ReadSource(path, out, diag)) return true;
-  // The reader's own messages are English only; word them in both languages.
-  if (!out.readError.empty()) {
-    report.Add(path, 0, out.readError, "не удаётся прочитать файл (" + out.readError + ")");
-    return false;
-  }
-  for (const SourceFile::BadCharacter& b : out.badCharacters) {
-    std::string code;
-    char32_t u = 0;
-    const bool whole = b.bytes.size() > 1 && DecodeOne(b.bytes, u);
-    if (whole) {
-      static const char kHex[] = "0123456789ABCDEF";
-      code = "U+";
-      for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) code += kHex[(u >> shift) & 15];
-    }
-    const std::string bytes = HexBytes(b.bytes);
-    report.problems.push_back(Problem{
-        path, b.line, b.column,
-        whole ? "the character \"" + b.bytes + "\" (" + code + ") has no code in CP866, the tutor's code page"
-              : "the byte " + bytes + " is not UTF-8 (save the file as UTF-8)",
-        whole ? "символа «" + b.bytes + "» (" + code + ") нет в кодировке CP866, которой пользуется программа"
-              : "байт " + bytes + " — не UTF-8 (сохраните файл в кодировке UTF-8)",
-        Severity::Error});
-  }
-  // The lines hold "?" for each such character, so the rest of the file is checked.
-  return true;
 }
 
 void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths, CheckReport& report,

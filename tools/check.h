@@ -1,7 +1,10 @@
 // The authors' check of lesson and menu sources: everything the tutor would read
-// wrongly, cut, skip, beep at or draw off the screen, found before a pupil meets
-// it. Every exercise is followed the way the tutor reads it, line by line, so a
-// missing end line shows up where the tutor would lose its way.
+// wrongly, cut, skip, beep at, refuse or draw off the screen, found before a
+// pupil meets it. Every exercise is followed the way the tutor reads it, line by
+// line, so a missing end line shows up where the tutor would lose its way; whether
+// a task is shown is asked of the exercises' own rules (rules/task_rules.h).
+// Parts: check.cpp (lessons, classes, the course), menu_check.cpp (menus),
+// check_report.cpp (the report), content_warnings.cpp (the content warnings).
 #pragma once
 #include <string>
 #include <vector>
