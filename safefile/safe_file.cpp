@@ -56,6 +56,21 @@ int OpenFolder(const std::string& folder) {
   return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// The folder to create and rename in: a folder that may be entered and written
+// but not read (a drop box) is opened by path only, which is all the *at calls
+// need; `flushable` then says the folder itself cannot be flushed.
+int OpenFolderToWrite(const std::string& folder, bool& flushable) {
+  flushable = true;
+  const int fd = OpenFolder(folder);
+#ifdef O_PATH
+  if (fd < 0 && errno == EACCES) {
+    flushable = false;
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+#endif
+  return fd;
+}
+
 // Folders on some file systems take no fsync; that is no failure of ours.
 bool FlushFailed(int fd) {
   if (::fsync(fd) == 0) return false;
@@ -143,6 +158,7 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
   dirFd_ = std::exchange(other.dirFd_, -1);
   fd_ = std::exchange(other.fd_, -1);
   finished_ = std::exchange(other.finished_, false);
+  flushable_ = other.flushable_;
   other.scratchName_.clear();
   return *this;
 }
@@ -154,7 +170,7 @@ Status ScratchFile::Open(const std::string& target) {
   name_ = BaseNameOf(target);
   if (name_.empty() || name_ == "." || name_ == "..")
     return Failure(EINVAL, target, "is not a file name");
-  dirFd_ = OpenFolder(folder_);
+  dirFd_ = OpenFolderToWrite(folder_, flushable_);
   if (dirFd_ < 0) return Failure(errno, target, "cannot open the folder of the file");
 
   struct stat old {};
@@ -234,7 +250,7 @@ Status ScratchFile::Commit() {
     return s;
   }
   scratchName_.clear();  // it is the target now
-  const bool flushFailed = FlushFailed(dirFd_);
+  const bool flushFailed = flushable_ && FlushFailed(dirFd_);
   const int err = errno;
   Close();
   if (flushFailed) return Failure(err, folder_, "cannot flush the folder to the device");

@@ -80,6 +80,7 @@ class ScratchFile {
   int dirFd_ = -1;
   int fd_ = -1;
   bool finished_ = false;
+  bool flushable_ = true;  // false for a folder opened by path only (not readable)
 };
 
 // Open, Write, Commit in one call.

@@ -36,13 +36,18 @@ bool WriteKeyTableFile(const std::string& path, const uint8_t table[kKeyTableByt
                        std::string* why) {
   safefile::FolderLock lock;
   safefile::Status s = lock.Acquire(safefile::FolderOf(path));
+  // A folder that may be entered but not read (a drop box) cannot be locked;
+  // the table is still replaced whole, only without taking turns.
+  if (s.error == EACCES) s = {};
   if (s.ok()) {
-    // Under the lock no other setup program is saving: what scratch is left
-    // belongs to runs that were killed. Unlinking a name never follows a link.
-    safefile::RemoveStaleScratch(path);
-    const std::string legacy = LegacyKeyTableScratchName(path);
-    struct stat st;
-    if (::lstat(legacy.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(legacy.c_str());
+    if (lock.held()) {
+      // Under the lock no other setup program is saving: what scratch is left
+      // belongs to runs that were killed. Unlinking a name never follows a link.
+      safefile::RemoveStaleScratch(path);
+      const std::string legacy = LegacyKeyTableScratchName(path);
+      struct stat st;
+      if (::lstat(legacy.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(legacy.c_str());
+    }
     s = safefile::ReplaceFile(
         path, std::string_view(reinterpret_cast<const char*>(table), kKeyTableBytes));
   }

@@ -267,6 +267,27 @@ TEST_F(KeyTableFile, LinksPlantedByAnotherAccountAreNotWritten) {
   EXPECT_EQ(Get(victim), Pattern(100, 1));
 }
 
+// A folder the other account may enter and write but not list (a drop box):
+// no lock can be taken there, and the table is still replaced whole.
+TEST_F(KeyTableFile, FolderThatCannotBeReadIsStillWritten) {
+  SKIP_UNLESS_ROOT();
+  Put(path_, Pattern(kKeyTableBytes, 42));
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0733), 0);
+  const std::string table = path_;
+  const Bytes fresh = Pattern(kKeyTableBytes, 7);
+  EXPECT_EQ(testing_support::RunAsOtherAccount([&] {
+              std::string why;
+              if (WriteKeyTableFile(table, fresh.data(), &why)) return 0;
+              std::fprintf(stderr, "%s\n", why.c_str());
+              return 1;
+            }),
+            0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
+  EXPECT_EQ(Get(path_), fresh);
+  EXPECT_EQ(Names(), std::set<std::string>{"russ_key.tab"});
+}
+
 TEST_F(KeyTableFile, TableThatCannotBeReplacedStays) {
   // A directory in the table's place is refused before anything is written.
   ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);

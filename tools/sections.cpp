@@ -102,6 +102,7 @@ bool WriteFilesTogether(const std::vector<OutputFile>& files, std::string& error
   if (files.empty()) return true;
   safefile::FolderLock lock;
   safefile::Status s = lock.Acquire(safefile::FolderOf(files.front().path));
+  if (s.error == EACCES) s = {};  // a folder that cannot be read: no turns, still whole files
   if (s.ok()) {
     std::vector<safefile::FileContent> content;
     for (const OutputFile& f : files) content.push_back({f.path, std::string(View(*f.bytes))});
