@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "journal/earlier.h"
 #include "journal/journal_file.h"
 #include "journal/notice.h"
 #include "journal/record.h"
@@ -16,9 +17,12 @@
 #include <emscripten.h>
 // The page keeps the records (IndexedDB); it defines Module.tutorRecord when it
 // wants them. The line is one JSON object without the line end.
+// The formatter would break JavaScript operators such as ===.
+// clang-format off
 EM_JS(void, tutor_record_to_page, (const char* line), {
-  if (typeof Module.tutorRecord == 'function') Module.tutorRecord(UTF8ToString(line));
+  if (typeof Module.tutorRecord === 'function') Module.tutorRecord(UTF8ToString(line));
 });
+// clang-format on
 #endif
 
 #ifndef TUTOR_VERSION
@@ -86,6 +90,7 @@ void OpenResultsJournal(const std::string& folder) {
 
 void StartResultsJournal() {
   JournalState& s = State();
+  TakeEarlierRecordsFromPage();
   if (!s.noticeReason.empty()) ShowResultsNotice(s.noticeReason, s.folder);
   s.run.program = std::string("tutor ") + TUTOR_VERSION;
   s.run.wallMsAtStart = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -34,3 +34,7 @@ void SetLessonOutcomeHook(LessonOutcomeHook hook);
 // outcome, without drawing anything: for a run that continues results kept
 // elsewhere (only the class, title, counters, mark and give-up are used).
 void RestoreResultsRows(const LessonOutcome& outcome);
+// Outcomes whose rows the run starts with: the program empties the results log
+// at start-up and then restores these rows (none by default).
+void SetEarlierOutcomes(std::vector<LessonOutcome> outcomes);
+void RestoreEarlierOutcomes();

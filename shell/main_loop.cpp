@@ -20,6 +20,7 @@
 #include "screen/title_fonts.h"
 #include "screen/toolkit.h"
 #include "shell/class_choice.h"
+#include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
 #include "shell/menu_tree.h"
 #include "shell/results_rows.h"
@@ -197,6 +198,7 @@ void TutorMain() {
   ShowTitleAndFonts();
   platform::Window(1, 1, 80, 25);
   Results().rows.clear();
+  RestoreEarlierOutcomes();
   FillScreen();
   CursorOff();
   platform::Randomize();

@@ -93,6 +93,7 @@ std::string CompletedRow(std::string row, const LessonOutcome& o, int16_t grade)
 }
 
 LessonOutcomeHook outcomeHook = nullptr;
+std::vector<LessonOutcome> earlierOutcomes;
 
 LessonOutcome OutcomeOfLesson(int16_t grade) {
   const ScoreState& s = Score();
@@ -133,6 +134,14 @@ void RestoreResultsRows(const LessonOutcome& outcome) {
   SplitTitleRows(outcome.classNumber, outcome.title, row, row2);
   AppendRow(CompletedRow(row, outcome, outcome.mark == 0 ? 10 : outcome.mark));
   if (!row2.empty()) AppendRow(row2);
+}
+
+void SetEarlierOutcomes(std::vector<LessonOutcome> outcomes) {
+  earlierOutcomes = std::move(outcomes);
+}
+
+void RestoreEarlierOutcomes() {
+  for (const LessonOutcome& o : earlierOutcomes) RestoreResultsRows(o);
 }
 
 void BuildTitleRows() {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "journal/earlier.h"
 #include "journal/journal_file.h"
 #include "journal/record.h"
 #include "platform/cp866.h"
@@ -210,4 +211,27 @@ TEST(PupilKey, CaseBlanksAndYoAreOnePupil) {
     EXPECT_EQ(report::PupilKey(same), key) << same;
   EXPECT_NE(report::PupilKey("Семенов Алена"), key);
   EXPECT_EQ(report::PupilKey("Incognito"), "incognito");
+}
+
+// Earlier results given back by a page: their rows are the rows the lessons
+// logged, and lines that do not fit are left out.
+TEST(OutcomesFromRows, RowsThatFitBecomeOutcomes) {
+  const std::string text =
+      "6\tГлава \"Текст\"\t5\t4\t12\t9\t0\t0\t0\t0\t4\t0\n"
+      "5\tБросил\t0\t0\t10\t0\t0\t0\t0\t0\t0\t1\n"
+      "4\tclass 4\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"    // no such class
+      "5\tmark 6\t0\t0\t0\t0\t0\t0\t0\t0\t6\t0\n"     // no such mark
+      "5\tshort\t0\t0\n"                              // too few fields
+      "5\tsmile \xF0\x9F\x98\x80\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0";  // no CP866 for it: "?"
+  const std::vector<LessonOutcome> o = journal::OutcomesFromRows(text);
+  ASSERT_EQ(o.size(), 3u);
+  EXPECT_EQ(o[0].classNumber, 6);
+  EXPECT_EQ(o[0].title, std::string("Глава \"Текст\""_866));
+  EXPECT_EQ(o[0].questionsGiven, 5);
+  EXPECT_EQ(o[0].lettersRight, 9);
+  EXPECT_EQ(o[0].mark, 4);
+  EXPECT_FALSE(o[0].gaveUp);
+  EXPECT_TRUE(o[1].gaveUp);
+  EXPECT_EQ(o[1].lettersGiven, 10);
+  EXPECT_EQ(o[2].title, "smile ?");
 }
