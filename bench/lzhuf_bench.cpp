@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,7 +60,8 @@ class LessonTextMaker {
   void Append(std::string& out, size_t target) {
     while (out.size() < target) {
       const std::string& shape = lines_[next_++ % lines_.size()];
-      if (shape.empty() || shape[0] == '@' || shape[0] == '$' || shape[0] == '#' || shape[0] == '[') {
+      if (shape.empty() || shape[0] == '@' || shape[0] == '$' || shape[0] == '#' ||
+          shape[0] == '[') {
         out += shape;
       } else {
         const size_t lead = shape.find_first_not_of(" +-");
@@ -106,11 +107,16 @@ const Texts& TheTexts() {
   return t;
 }
 
-const std::string& Pick(int which) { return which == 0 ? TheTexts().lesson : TheTexts().corpus; }
-const char* Name(int which) { return which == 0 ? "lesson 30 KB" : "corpus 10 MB"; }
+const std::string& Pick(int which) {
+  return which == 0 ? TheTexts().lesson : TheTexts().corpus;
+}
+const char* Name(int which) {
+  return which == 0 ? "lesson 30 KB" : "corpus 10 MB";
+}
 
 void Report(benchmark::State& state, size_t in, size_t out) {
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(in) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(in) / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
   state.counters["out_%"] = 100.0 * static_cast<double>(out) / static_cast<double>(in);
   state.SetLabel(Name(static_cast<int>(state.range(0))));
 }
@@ -127,7 +133,8 @@ void BM_Encode(benchmark::State& state) {
 
 void BM_Decode(benchmark::State& state) {
   const std::string& t = Pick(static_cast<int>(state.range(0)));
-  const std::vector<uint8_t> s = lzhuf::Encode(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+  const std::vector<uint8_t> s =
+      lzhuf::Encode(reinterpret_cast<const uint8_t*>(t.data()), t.size());
   std::vector<uint8_t> out(t.size());
   for (auto _ : state) {
     lzhuf::Decode(s.data(), s.size(), out.data(), out.size());

@@ -194,9 +194,19 @@ struct MemoryBits {
       }
     }
   }
-  // Enough for the deepest code plus a position (well under 56 bits).
+  // Enough for the deepest code plus a position (well under 56 bits). Away from
+  // the end the refill has no branch on the count: topping up a full buffer
+  // adds no byte and rewrites bits with the same values.
   void Prepare() {
-    if (count < 56) Refill();
+    if (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      buf |= __builtin_bswap64(w) >> count;
+      p += (63 - count) >> 3;
+      count |= 56;
+    } else if (count < 56) {
+      Refill();
+    }
   }
   int Bit() {
     if (count == 0) Refill();
@@ -598,16 +608,6 @@ struct Coder {
     Symbol(255 - THRESHOLD + len);
     Position(static_cast<unsigned>(dist - 1));
   }
-  // Bits the current model spends on symbol c.
-  int CodeLength(int c) const {
-    int len = 0;
-    unsigned k = m.prnt[c + T];
-    do {
-      ++len;
-      k = m.prnt[k];
-    } while (k != static_cast<unsigned>(R));
-    return len;
-  }
 };
 
 // Match search over a linear buffer: F spaces (what the ring holds before the
@@ -625,8 +625,11 @@ struct MatchFinder {
   int maxDist;
 
   MatchFinder(const uint8_t* data, size_t size, int chain, int dist)
-      : buf(kPad + size + 16, 0), end(static_cast<int32_t>(kPad + size)),
-        head(size_t(1) << kHashBits, -N - 1), maxChain(chain), maxDist(dist) {
+      : buf(kPad + size + 16, 0),
+        end(static_cast<int32_t>(kPad + size)),
+        head(size_t(1) << kHashBits, -N - 1),
+        maxChain(chain),
+        maxDist(dist) {
     std::memset(buf.data(), ' ', kPad);
     if (size) std::memcpy(buf.data() + kPad, data, size);
     for (int i = 0; i < N; ++i) prev[i] = -N - 1;
@@ -685,53 +688,167 @@ struct MatchFinder {
 
 }  // namespace
 
+namespace {
+
+// The parse: for a block of positions at a time, the cheapest way through it in
+// bits, literals and matches priced with the code lengths the adaptive model has
+// at the start of the block. The model moves on as the block is coded, so the
+// prices are a close estimate, fresh for every block.
+constexpr int kParseBlock = 1024;
+constexpr int kParseChain = 64;
+// A match as long as matches go is taken as it stands: the positions inside it
+// are not searched. (Stopping the search at shorter matches loses much on very
+// repetitive texts, where a longer match often starts inside one.)
+constexpr int kTakeAsItStands = F;
+
+struct Prices {
+  uint8_t symbol[N_CHAR];  // bits of each symbol's code
+
+  void Take(const Model& m) {
+    for (int c = 0; c < N_CHAR; ++c) {
+      int len = 0;
+      unsigned k = m.prnt[c + T];
+      do {
+        ++len;
+        k = m.prnt[k];
+      } while (k != static_cast<unsigned>(R));
+      symbol[c] = static_cast<uint8_t>(len);
+    }
+  }
+  int Literal(uint8_t b) const { return symbol[b]; }
+  int Match(int len, int dist) const {
+    return symbol[255 - THRESHOLD + len] + kPos.p_len[static_cast<unsigned>(dist - 1) >> 6] + 6;
+  }
+};
+
+// For each match length the nearest distance that reaches it: a walk along the
+// hash chain from the nearest candidate notes each one longer than all before.
+struct MatchList {
+  int count = 0;
+  int len[F + 1];
+  int dist[F + 1];
+};
+
+void FindAll(const MatchFinder& mf, int32_t pos, int limit, MatchList& out) {
+  out.count = 0;
+  if (limit <= THRESHOLD) return;
+  const uint8_t* here = &mf.buf[pos];
+  const int32_t oldest = pos - mf.maxDist;
+  int32_t cand = mf.head[MatchFinder::Hash(here)];
+  // A block's parse runs ahead of its end, and the positions it inserted there
+  // are met again by the next block: skip them. Their links also took the
+  // places of the oldest positions' links, so a walk ends at a link that does
+  // not lead back.
+  while (cand >= pos) cand = mf.prev[cand & (N - 1)];
+  int best = THRESHOLD;
+  int chain = mf.maxChain;
+  while (cand >= oldest && cand >= 0 && cand < pos && chain-- > 0) {
+    const uint8_t* there = &mf.buf[cand];
+    if (there[best] == here[best] && there[0] == here[0]) {
+      const int len = MatchFinder::CommonLength(here, there, limit);
+      if (len > best) {
+        best = len;
+        out.len[out.count] = len;
+        out.dist[out.count] = pos - cand;
+        ++out.count;
+        if (len == limit) break;
+      }
+    }
+    cand = mf.prev[cand & (N - 1)];
+  }
+}
+
+struct Step {
+  uint32_t cost;  // bits from the block's start to here
+  uint16_t len;   // how this position was reached: 1 for a literal
+  uint16_t dist;
+};
+
+// The cheapest way through a block's positions at the given prices; every
+// position's matches are found beforehand. Fills `chosen` back to front.
+void ParseBlock(const Prices& prices, const uint8_t* bytes, int parseLen,
+                const std::vector<uint32_t>& firstMatch, const std::vector<uint16_t>& matchLen,
+                const std::vector<uint16_t>& matchDist, std::vector<Step>& steps,
+                std::vector<uint32_t>& chosen) {
+  steps[0] = {0, 0, 0};
+  for (int i = 1; i <= parseLen; ++i) steps[i].cost = UINT32_MAX;
+  for (int i = 0; i < parseLen; ++i) {
+    const uint32_t here = steps[i].cost;
+    const uint32_t lit = here + static_cast<uint32_t>(prices.Literal(bytes[i]));
+    if (lit < steps[i + 1].cost) steps[i + 1] = {lit, 1, 0};
+    int shortest = THRESHOLD + 1;
+    for (uint32_t k = firstMatch[i]; k < firstMatch[i + 1]; ++k) {
+      const int dist = matchDist[k];
+      for (int len = shortest; len <= matchLen[k]; ++len) {
+        const uint32_t cost = here + static_cast<uint32_t>(prices.Match(len, dist));
+        if (cost < steps[i + len].cost)
+          steps[i + len] = {cost, static_cast<uint16_t>(len), static_cast<uint16_t>(dist)};
+      }
+      shortest = matchLen[k] + 1;
+    }
+  }
+  chosen.clear();
+  for (int i = parseLen; i > 0; i -= steps[i].len)
+    chosen.push_back(static_cast<uint32_t>(steps[i].len) << 16 | steps[i].dist);
+}
+
+}  // namespace
+
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
   Coder coder;
   coder.w.out.reserve(size / 2 + 16);
-  MatchFinder mf(data, size, 96, N);
+  MatchFinder mf(data, size, kParseChain, N);
   for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
 
-  int32_t pos = kPad;
-  int len = 0, dist = 0;
-  mf.Find(pos, len, dist);
-  while (pos < mf.end) {
-    if (len == 0) {
-      coder.Literal(mf.buf[pos]);
-      mf.Insert(pos);
-      ++pos;
-      mf.Find(pos, len, dist);
-      continue;
-    }
-    // Look one byte ahead: a longer match there is worth a literal now.
-    mf.Insert(pos);
-    if (len < F && pos + 1 < mf.end) {
-      int len2, dist2;
-      mf.Find(pos + 1, len2, dist2);
-      if (len2 > len) {
-        coder.Literal(mf.buf[pos]);
-        ++pos;
-        len = len2;
-        dist = dist2;
-        continue;
+  // A block's parse runs F positions past its end, so that a match may cross
+  // it; the steps that start inside the block are coded, the rest parsed again.
+  std::vector<Step> steps(kParseBlock + F + 1);
+  std::vector<uint32_t> chosen;  // the parse, back to front: len << 16 | dist
+  std::vector<uint32_t> firstMatch(kParseBlock + F + 1);
+  std::vector<uint16_t> matchLen, matchDist;
+  Prices prices;
+  MatchList matches;
+  int32_t inserted = kPad;  // positions before this are in the match finder
+  for (int32_t start = kPad; start < mf.end;) {
+    const int blockLen = static_cast<int>(std::min<int32_t>(kParseBlock, mf.end - start));
+    const int parseLen = static_cast<int>(std::min<int32_t>(blockLen + F, mf.end - start));
+    matchLen.clear();
+    matchDist.clear();
+    int skip = 0;
+    for (int i = 0; i < parseLen; ++i) {
+      const int32_t pos = start + i;
+      firstMatch[i] = static_cast<uint32_t>(matchLen.size());
+      if (skip > 0) {
+        --skip;
+        matches.count = 0;
+      } else {
+        FindAll(mf, pos, std::min(F, parseLen - i), matches);
+        if (matches.count > 0 && matches.len[matches.count - 1] >= kTakeAsItStands)
+          skip = matches.len[matches.count - 1] - 1;
+      }
+      for (int k = 0; k < matches.count; ++k) {
+        matchLen.push_back(static_cast<uint16_t>(matches.len[k]));
+        matchDist.push_back(static_cast<uint16_t>(matches.dist[k]));
+      }
+      if (pos >= inserted) {
+        mf.Insert(pos);
+        inserted = pos + 1;
       }
     }
-    // A short match far back can cost more than its bytes as literals.
-    if (len <= 4) {
-      const unsigned p = static_cast<unsigned>(dist - 1);
-      const int matchBits = coder.CodeLength(255 - THRESHOLD + len) + kPos.p_len[p >> 6] + 6;
-      int literalBits = 0;
-      for (int k = 0; k < len; ++k) literalBits += coder.CodeLength(mf.buf[pos + k]);
-      if (literalBits < matchBits) {
+    firstMatch[parseLen] = static_cast<uint32_t>(matchLen.size());
+    prices.Take(coder.m);
+    ParseBlock(prices, &mf.buf[start], parseLen, firstMatch, matchLen, matchDist, steps, chosen);
+    int32_t pos = start;
+    for (auto it = chosen.rbegin(); it != chosen.rend() && pos < start + blockLen; ++it) {
+      const int len = static_cast<int>(*it >> 16);
+      if (len == 1) {
         coder.Literal(mf.buf[pos]);
-        ++pos;
-        mf.Find(pos, len, dist);
-        continue;
+      } else {
+        coder.Match(len, static_cast<int>(*it & 0xFFFF));
       }
+      pos += len;
     }
-    coder.Match(len, dist);
-    for (int k = 1; k < len; ++k) mf.Insert(pos + k);
-    pos += len;
-    mf.Find(pos, len, dist);
+    start = pos;
   }
   coder.w.Finish();
   return std::move(coder.w.out);

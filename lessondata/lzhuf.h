@@ -7,9 +7,9 @@
 
 namespace lzhuf {
 
-constexpr int N = 4096;          // ring buffer size
-constexpr int F = 60;            // longest match
-constexpr int THRESHOLD = 2;     // matches are longer than this
+constexpr int N = 4096;                      // ring buffer size
+constexpr int F = 60;                        // longest match
+constexpr int THRESHOLD = 2;                 // matches are longer than this
 constexpr int N_CHAR = 256 - THRESHOLD + F;  // 314 symbols: bytes and match lengths
 constexpr int T = N_CHAR * 2 - 1;            // 627 tree nodes
 constexpr int R = T - 1;                     // root
@@ -58,6 +58,9 @@ struct BlockSink {
 void Decode(const uint8_t* stream, size_t streamSize, const BlockSink& sink, size_t length);
 
 // Encodes `data` into a code stream that Decode (and other LZHUF readers) read back.
+// The parse is the cheapest in bits for each block of 1024 positions, priced with
+// the code lengths the adaptive model has when the block starts; matches reach
+// the whole window (4096 back).
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size);
 
 // A plain encoder kept for comparison: the longest match by exhaustive search,
