@@ -209,8 +209,11 @@ int PreviewCommand(int argc, char** argv, const char* argv0) {
     if (ec) return Fail((fs::path(outDir) / name).string() + ": " + ec.message());
     ++pictures;
   }
-  std::fprintf(stderr, Russian() ? "%s: картинок экранов: %d\n" : "%s: %d screen pictures\n",
-               outDir.c_str(), pictures);
+  if (Russian())
+    std::fprintf(stderr, "%s: картинок экранов: %d\n", outDir.c_str(), pictures);
+  else
+    std::fprintf(stderr, "%s: %d screen picture%s\n", outDir.c_str(), pictures,
+                 pictures == 1 ? "" : "s");
   if (st == 3)
     std::fputs(Russian() ? "lessonc: урок ждёт ответа, которого не дали клавиши; дайте свои ответы "
                            "ключом --keys ФАЙЛ\n"

@@ -211,12 +211,16 @@ settle
 compare own-usr2
 send Q; ended own-usr2 0
 
-# A fatal stop of tutor before its first screen: the message stays readable.
+# A fatal stop of tutor before its first screen: the message stays readable,
+# and the reason line follows it.
 if [ -x "$BIN/tutor" ]; then
   mkdir -p "$WORK/alone" && cp "$BIN/tutor" "$WORK/alone/"
   start "$WORK/alone/tutor"; ended no-key-table 1
   screen | grep -qF "Keyboard not installed!  (Run program INSTALL.EXE)" ||
     fail "no-key-table: the message was not shown after the end"
+  # Standard error gives the reason below it, once the terminal is given back.
+  T capture-pane -t t -p -J | grep -qF "tutor: no key table: looked for $WORK/alone/russ_key.tab" ||
+    fail "no-key-table: no reason on standard error: $(screen)"
 fi
 
 # Ctrl+Z gives the terminal back; fg takes it again and redraws.
