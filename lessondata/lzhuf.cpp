@@ -323,8 +323,8 @@ constexpr unsigned kNoNode = T + 1;  // pads a short entry: never out of order
 
 struct WalkTable {
   uint16_t path[1 << kLookBits][kLookBits];
-  uint16_t next[1 << kLookBits];  // son[] of the entry's last node: a leaf, or where to go on
-  uint8_t depth[1 << kLookBits];
+  uint16_t nextNode[1 << kLookBits];  // son[] of the entry's last node: a leaf, or where to go on
+  uint8_t pathDepth[1 << kLookBits];
 
   // Every entry whose walk passes `node`, at `depth` below the root, along the
   // bits `code`; prefix[0..depth-1] are the nodes from the root's child to it.
@@ -336,8 +336,8 @@ struct WalkTable {
       for (int i = depth; i < kLookBits; ++i) prefix[i] = kNoNode;
       for (unsigned e = first; e < first + count; ++e) {
         std::memcpy(path[e], prefix, sizeof path[e]);
-        this->next[e] = static_cast<uint16_t>(next);
-        this->depth[e] = static_cast<uint8_t>(depth);
+        nextNode[e] = static_cast<uint16_t>(next);
+        pathDepth[e] = static_cast<uint8_t>(depth);
       }
       return;
     }
@@ -369,7 +369,7 @@ struct WalkTable {
       first = (first >> 1) | ((n & 1u) << (kLookBits - 1));
       ++depth;
     }
-    std::memset(&this->depth[first], 0, size_t(1) << (kLookBits - depth));
+    std::memset(&pathDepth[first], 0, size_t(1) << (kLookBits - depth));
   }
   void Exchanged(const Model& m, unsigned a, unsigned b) {
     Forget(m, a);
@@ -386,8 +386,8 @@ struct WalkTable {
       node = m.son[node];
     } while (node < static_cast<unsigned>(T) && d < kLookBits);
     for (int i = d; i < kLookBits; ++i) p[i] = kNoNode;
-    next[e] = static_cast<uint16_t>(node);
-    depth[e] = static_cast<uint8_t>(d);
+    nextNode[e] = static_cast<uint16_t>(node);
+    pathDepth[e] = static_cast<uint8_t>(d);
   }
 };
 
@@ -396,9 +396,9 @@ struct WalkTable {
 inline int DecodeSymbol(Model& m, MemoryBits& bits, WalkTable& table) {
   bits.Prepare();
   const unsigned e = static_cast<unsigned>(bits.buf >> (64 - kLookBits));
-  if (table.depth[e] == 0) table.Walk(m, e);
-  const int depth = table.depth[e];
-  unsigned node = table.next[e];
+  if (table.pathDepth[e] == 0) table.Walk(m, e);
+  const int depth = table.pathDepth[e];
+  unsigned node = table.nextNode[e];
   bits.buf <<= depth;
   bits.count -= depth;
   if (node >= static_cast<unsigned>(T) && m.freq[R] != MAX_FREQ) {

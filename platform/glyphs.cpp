@@ -46,7 +46,8 @@ struct Candidate {
 
 // How much of pixel row y (1 unit high) lies in [top, bottom).
 float RowShare(int y, float top, float bottom) {
-  float a = std::max<float>(y, top), b = std::min<float>(y + 1, bottom);
+  const auto fy = static_cast<float>(y);
+  float a = std::max(fy, top), b = std::min(fy + 1, bottom);
   return b > a ? b - a : 0.0f;
 }
 
@@ -69,11 +70,11 @@ std::vector<Candidate> MakeCandidates() {
     add(kQuad[q], false, [q, h](int x, int y) {
       float top = RowShare(y, 0, h / 2), bottom = RowShare(y, h / 2, h);
       int col = x < 4 ? 0 : 1;
-      return ((q >> col) & 1) * top + ((q >> (2 + col)) & 1) * bottom;
+      return static_cast<float>((q >> col) & 1) * top + static_cast<float>((q >> (2 + col)) & 1) * bottom;
     });
   for (int k = 1; k <= 7; ++k) {  // lower k eighths
     if (k == 4) continue;
-    add(0x2580 + k, false, [k, h](int, int y) { return RowShare(y, h - h * k / 8, h); });
+    add(0x2580 + k, false, [k, h](int, int y) { return RowShare(y, h - h * static_cast<float>(k) / 8, h); });
   }
   add(0x2594, false, [h](int, int y) { return RowShare(y, 0, h / 8); });  // upper eighth
   for (int k = 1; k <= 7; ++k) {  // left k eighths: U+258F is one eighth, U+2589 seven
@@ -94,7 +95,7 @@ std::vector<Candidate> MakeCandidates() {
       int col = x < 4 ? 0 : 1;
       float share = 0;
       for (int band = 0; band < 3; ++band)
-        if ((p >> (band * 2 + col)) & 1) share += RowShare(y, h * band / 3, h * (band + 1) / 3);
+        if ((p >> (band * 2 + col)) & 1) share += RowShare(y, h * static_cast<float>(band) / 3, h * static_cast<float>(band + 1) / 3);
       return share;
     });
   }

@@ -105,7 +105,7 @@ void SavedScreen::Restore() {
   held_ = false;
 }
 
-void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style) {
+void DrawBox(int left, int top, int right, int bottom, int style) {
   const int L = left, T = top, R = right, B = bottom;
   // An unknown style would index past the frame table; fall back to the panel frame.
   const uint8_t* f = kFrames[(style >= 0 && style <= 4) ? style : 4];
@@ -135,7 +135,7 @@ void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t s
   }
 }
 
-void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style) {
+void OpenBox(int left, int top, int right, int bottom, int style) {
   if (!Setup()) {
     DrawBox(left, top, right, bottom, style);
     return;
@@ -221,7 +221,7 @@ void PadRight(std::string& text, int16_t width) {
   if (text.size() < w) text.append(w - text.size(), ' ');
 }
 
-void DrawDivider(int16_t row, int16_t left, int16_t right) {
+void DrawDivider(int row, int left, int right) {
   if (row < 0 || row >= platform::kRows) return;
   for (int c = std::max<int>(left, 0); c <= std::min<int>(right, platform::kCols - 1); ++c)
     platform::CellChar(row, c) = c == left ? 0x0A : c == right ? 0x0C : 0x0B;

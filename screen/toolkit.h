@@ -38,14 +38,14 @@ class SavedScreen {
   int exceptions_;
   bool held_ = true;
 };
-void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
-void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t style);
+void DrawBox(int left, int top, int right, int bottom, int style);
+void OpenBox(int left, int top, int right, int bottom, int style);
 void ShowHintLine(int16_t row, std::string_view text);
 std::string FeedbackText(bool praise);
 // A divider across a style-4 box on `row`: the left joint (glyph 0Ah) at column
 // `left`, the line (0Bh) between, the right joint (0Ch) at `right`. Only
 // characters change; cells off the screen are skipped.
-void DrawDivider(int16_t row, int16_t left, int16_t right);
+void DrawDivider(int row, int left, int right);
 // Characters only from (row, col) on, the cells keep their attributes; the text
 // stops at the screen's edge, so it never runs into the next row.
 void PutChars(int row, int col, std::string_view text);

@@ -187,7 +187,7 @@ TEST_P(KeyTableFile, MissingEmptyOrShortStopsWithTheInstallMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, KeyTableFile,
                          ::testing::Values(KeyTableCase{"missing", -1}, KeyTableCase{"empty", 0},
                                            KeyTableCase{"short", 767}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BadInput, OversizedKeyTableIsReadForItsFirst768Bytes) {
   Write("russ_key.tab", keyTable_ + std::string(1000, '\x7E'));
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"TextPageWiderThan72", {"@T", std::string(72, 'a') + "ХВОСТ", "#"}, "",
                  k72.c_str(), "ХВОСТ", -1},
         BodyCase{"TextPageEmpty", {"@T", "#"}, "", kEmpty, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- menus outside the model --------------------------------------------------------
 
@@ -490,6 +490,6 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"AllLinesSkipped", {"[M0]", "Класс.", "$.", "\x0b" "a.0", "\x0b" "b.0", "#"}, "Down\nUp\n",
                  "", "", 0},
         MenuCase{"NoDollarLine", {"[M0]", "Урок.0", "#"}, "Enter\n", "Страница урока", "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"signsRightEnds", Ed::Signs, 2, "\",\" Left \".\" Left\nRight\nRight", ".,", 0},
         EditCase{"signsEnter", Ed::Signs, 3, "\",\" Enter", ",", 0},
         EditCase{"signsEsc", Ed::Signs, 3, "\",\" Esc", "?", 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& param) { return std::string(param.param.what); });
 
 TEST(Editors, PlaceholderAttributesAndCursor) {
   struct {
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Enter\n\"q\" Space \"r\" \"z\" \"w\" Enter", "йц", 2},
                       NameCase{"twentiethRefused", "Enter\n\"qwqwqwqwqwqwqwq\"\n\"wqwqe\" Enter",
                                "йцйцйцйцйцйцйцйцйцй", 1}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& param) { return std::string(param.param.what); });
 
 TEST(NameEntryScreen, DialogLayoutAndTheWipeAfterEsc) {
   Recording rec;

@@ -24,7 +24,7 @@ TEST(Glyphs, EveryCodeIsOnePrintableColumn) {
     LoadUserFont(2, font, 0, 256, &SecondFontStandIns());
     SetBlockSpecifier(0x08);
     LoadUserFont(0, font, 0, 256, table);
-    for (uint8_t attr : {0x07, 0x0F})
+    for (uint8_t attr : {uint8_t{0x07}, uint8_t{0x0F}})
       for (int c = 0; c < 256; ++c) {
         char32_t g = GlyphFor(static_cast<uint8_t>(c), attr);
         EXPECT_EQ(::wcwidth(static_cast<wchar_t>(g)), 1) << "code " << c << " attribute " << int{attr};

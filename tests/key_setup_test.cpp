@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
         DelCase{
             "LettersOtherKeysDoNothing", "keyletters", {"Tab Up Down F1 Backspace Home"}, false},
         DelCase{"SignsOtherKeysDoNothing", "keysigns", {"Tab Up Down F10 Space PgDn"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KeySetupProgram, DelDelScreenIsTheScreenBeforeDel) {
   Put(table_, SampleTable());
@@ -553,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"SignsFifoInPlace", "keysigns", InPlace::Fifo, "is a FIFO"},
         WriteFailure{"LettersLinkInPlace", "keyletters", InPlace::Link, "is a symbolic link"},
         WriteFailure{"SignsLinkInPlace", "keysigns", InPlace::Link, "is a symbolic link"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // The same, with the program run in this process and the device full after
 // 200 bytes, in the second record of the table.

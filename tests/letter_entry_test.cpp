@@ -151,8 +151,8 @@ TEST_P(Answers, ShownAndCounted) {
   const Cells& s = static_cast<RecordingFrontEnd&>(platform::ActiveFrontEnd()).screens.back();
   // "1. Задание." is 11 wide; the line with its blanks is 3 + 2 + mark + 2.
   const int markLen = k.join ? 1 : 2;
-  const int tw = std::max(4, 3 + 4 + markLen + 3), Wd = std::max(11, tw);
-  const int c = (80 - Wd) / 2 - 1 + (tw < 11 ? (11 - tw) / 2 : 0);
+  const int tw = std::max(4, 3 + 4 + markLen + 3), wd = std::max(11, tw);
+  const int c = (80 - wd) / 2 - 1 + (tw < 11 ? (11 - tw) / 2 : 0);
   const int row = (24 - 1) / 2 - 2 + 3;
   const int n = static_cast<int>(k.shown.size());
   EXPECT_EQ(Chars(s, row, c, 5 + n + 2), "   ab" + k.shown + "cd");
@@ -223,7 +223,7 @@ TEST(LetterEntryLayout, SevenLinesInTwoColumnsAfterTheShuffle) {
   for (int i = 0; i < rows; ++i) leftWidth = std::max(leftWidth, G + 2 + order[i] + 1);
   for (int i = rows; i < 7; ++i) tw = std::max(tw, order[i] + 3 + leftWidth + G);
   tw += G + 1;
-  const int Wd = std::max(sw, tw), C = (80 - Wd) / 2 - 1, R = (24 - (rows + 1 - 1)) / 2 - 2;
+  const int wd = std::max(sw, tw), c0 = (80 - wd) / 2 - 1, r0 = (24 - (rows + 1 - 1)) / 2 - 2;
   const int tShift = tw < sw ? (sw - tw) / 2 : 0;
   for (int i = 0; i < 7; ++i) {
     const int y = i < rows ? i + 1 : i + 1 - rows;
@@ -232,7 +232,7 @@ TEST(LetterEntryLayout, SevenLinesInTwoColumnsAfterTheShuffle) {
     for (int a = 0; a <= order[i]; ++a) expect += Cp("а");
     expect += kGap;
     SCOPED_TRACE(testing::Message() << "line " << i + 1 << " = text line " << order[i] + 1);
-    EXPECT_EQ(Chars(s, R + 2 + y, C + tShift + x, static_cast<int>(expect.size())), expect);
+    EXPECT_EQ(Chars(s, r0 + 2 + y, c0 + tShift + x, static_cast<int>(expect.size())), expect);
   }
   EXPECT_EQ(Score().lettersGiven, 7);
   EXPECT_EQ(Score().lettersRight, 7);
@@ -384,8 +384,8 @@ TEST(LetterEntryLimits, UnpairedBracketsAreText) {
   EXPECT_EQ(Score().lettersGiven, 1);
   EXPECT_EQ(Score().lettersRight, 1);
   // "1. Задание." is 11 wide; the line "   a>bОc<d" is 10 + G = 13 wide.
-  const int tw = 3 + 8 + 3, C = (80 - tw) / 2 - 1, R = (24 - 1) / 2 - 2;
-  EXPECT_EQ(Chars(fe.screens.back(), R + 3, C, 10), "   a>b" + Cp("О") + "c<d");
+  const int tw = 3 + 8 + 3, c0 = (80 - tw) / 2 - 1, r0 = (24 - 1) / 2 - 2;
+  EXPECT_EQ(Chars(fe.screens.back(), r0 + 3, c0, 10), "   a>b" + Cp("О") + "c<d");
 }
 
 TEST(LetterEntryLimits, ScriptEndingWithoutHashEndsThePage) {

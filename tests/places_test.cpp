@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"TUTOR_DATA alone", "", "/srv/e/", "", {kOwn}, ""},
         DataCase{"the setting over the own folder", "", "", "/srv/s", {kSetting, kOwn},
                  kSetting.c_str()}),
-    [](const auto& info) { return "Row" + std::to_string(info.index); });
+    [](const auto& param) { return "Row" + std::to_string(param.index); });
 
 struct KeyCase {
   const char* what;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"--keys alone", "/tmp/k.tab", "", {kKeyOwn}, ""},
         KeyCase{"the setting over the own folder", "", "/srv/k.tab", {kKeySetting, kKeyOwn},
                 kKeySetting.c_str()}),
-    [](const auto& info) { return "Row" + std::to_string(info.index); });
+    [](const auto& param) { return "Row" + std::to_string(param.index); });
 
 
 TEST(KeySearch, NamedCourseFolderComesBeforeTheInstalledDefault) {

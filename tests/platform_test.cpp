@@ -29,7 +29,7 @@ TEST(Cp866, LiteralsConvertAtCompileTime) {
 
 TEST(BiosKeyboard, HoldsFifteenKeysAndFlushes) {
   testing_support::FreshMachine();
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosStoreKey('a' + i, 0x1E));
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosStoreKey(static_cast<uint8_t>('a' + i), 0x1E));
   EXPECT_FALSE(BiosStoreKey('z', 0x2C)) << "a full buffer refuses silently";
   EXPECT_EQ(BiosKeysWaiting(), 15);
   EXPECT_EQ(BiosReadKey() & 0xFF, 'a');

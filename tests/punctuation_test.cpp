@@ -150,7 +150,7 @@ TEST_P(Places, ShownAndCounted) {
   // One line, kept as typed: H = 2, R = 8, the text on row R + s + 2 = 11.
   int tw = 2 + 2 + (k.kind == 'j' ? -1 : 0) + 2;
   if (k.kind == 's') tw += static_cast<int>(std::string(k.place).size()) - 3;
-  const int Wd = std::max(11, tw), c = (80 - Wd) / 2 - 1;
+  const int wd = std::max(11, tw), c = (80 - wd) / 2 - 1;
   const int n = static_cast<int>(k.shown.size());
   // A line shorter than tw after its answers is indented by half the difference.
   const int indent = std::max(0, (tw - (4 + n)) / 2);

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                 20,
                 10,
                 {{11, 12, 0x10}, {6, 22, 0x10}, {11, 23, 0x0F}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DrawBox, FrameGlyphsAndClearedInside) {
   struct {

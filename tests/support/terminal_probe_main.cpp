@@ -43,7 +43,7 @@ void MakeFonts(uint8_t* main, uint8_t* second) {
   }
   auto piece = [&](char c, auto rowBits) {
     uint8_t* g = second + static_cast<uint8_t>(c) * kGlyphBytes;
-    for (int y = 0; y < kGlyphBytes; ++y) g[y] = rowBits(y);
+    for (int y = 0; y < kGlyphBytes; ++y) g[y] = static_cast<uint8_t>(rowBits(y));
   };
   piece('a', [](int) { return 0xFF; });
   piece('b', [](int y) { return y < 7 ? 0xFF : 0x00; });
@@ -67,7 +67,7 @@ void DrawBase() {
   for (int c = 0; c < 48; ++c) PutCell(3, c, static_cast<uint8_t>(0xB0 + c), 0x71);
   for (int c = 0; c < 16; ++c) PutCell(3, 48 + c, static_cast<uint8_t>(0xE0 + c), 0x2A);
   for (int bg = 0; bg < 16; ++bg)
-    for (int fg = 0; fg < 16; ++fg) PutCell(4 + bg / 8, (bg % 8) * 16 + fg - 0, 'A' + fg, static_cast<uint8_t>(bg << 4 | fg));
+    for (int fg = 0; fg < 16; ++fg) PutCell(4 + bg / 8, (bg % 8) * 16 + fg - 0, static_cast<uint8_t>('A' + fg), static_cast<uint8_t>(bg << 4 | fg));
   // The tutor's own glyph codes and the second font's cells (bit 3).
   const uint8_t special[] = {1, 7, 2, 5, 6, 10, 11, 12, 3, 8, 4, 14, 15, 16, 17, 18, 20, 21,
                              22, 23, 24, 25, 26, 27, 30, 180, 181, 190, 191, 198, 199, 254};
@@ -107,7 +107,7 @@ void Body() {
   for (;;) {
     uint16_t key = BiosReadKey();
     ++count;
-    const uint8_t ascii = key & 0xFF;
+    const auto ascii = static_cast<uint8_t>(key & 0xFF);
     if (ascii == 'Q') return;
     if (ascii == 'X') {
       for (int r = 0; r < kRows; ++r)

@@ -57,7 +57,7 @@ namespace {
 
 // What every cell of one picture shares: colours, cursor lines, cell height.
 struct Painter {
-  Painter(const VideoState& v, const Options& opt) : v(v), opt(opt), h(CellHeight(v)) {
+  Painter(const VideoState& video, const Options& options) : v(video), opt(options), h(CellHeight(video)) {
     b = opt.border > 0 ? opt.border : 0;
     for (int i = 0; i < 16; ++i) {
       ink[i] = palette::Ink(v.palette[i], opt.scheme);
