@@ -806,8 +806,8 @@ TEST_P(ScreenTest, OpensLargeScalesOnResizeTogglesFullScreenAndShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest, ::testing::Values(ScreenSize{1280, 1024}, ScreenSize{1366, 768}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const auto& param) {
+                           return std::to_string(param.param.w) + "x" + std::to_string(param.param.h);
                          });
 
 // A lesson in the high-contrast colours, from the command line's --contrast:
