@@ -193,6 +193,12 @@ bool GlyphUnderlined(uint8_t ch, uint8_t attr) {
   return Cache().underline[CellFontBlock(attr)][ch];
 }
 
+const FontStandIns* StandInsFor(uint8_t attr) {
+  const VideoState& v = Video();
+  const int b = CellFontBlock(attr);
+  return v.fontLoaded[b] ? v.standIns[b] : nullptr;
+}
+
 void AnnounceStandIns(const FontStandIns& table) {
   auto& all = Announced();
   if (std::find(all.begin(), all.end(), &table) == all.end()) all.push_back(&table);

@@ -16,10 +16,39 @@ namespace platform {
 // stands in then); `lined` when the font draws a line under its text, which the
 // cells of its non-picture codes then show where the glyph has one.
 inline constexpr char32_t kFromPicture = 0;
+//
+// Where characters alone cannot show a picture legibly, the table also says
+// what the picture shows: `captions` are runs of picture codes along a row that
+// spell words (a text display shows the words instead, centred in the run), and
+// `bigDigits` are the left codes of two-cell big digits with their value (a text
+// display may draw them three rows tall in block characters where the rows
+// above and below are blank).
+struct PictureCaption {
+  std::vector<uint8_t> codes;  // the run's codes, left to right
+  std::string text;            // UTF-8, at most as many characters as codes
+};
+struct BigDigit {
+  uint8_t leftCode;
+  int value;  // 0 to 9
+};
+// A two-cell big letter or digit (left code, left + 1 the right one): a text
+// display shows a row of them as plain text, one character each, blanks
+// between them closed up to one.
+struct BigGlyph {
+  uint8_t leftCode;
+  char32_t ch;
+};
 struct FontStandIns {
   char32_t glyph[256] = {};
   bool lined = false;
+  std::vector<PictureCaption> captions;
+  std::vector<BigDigit> bigDigits;
+  std::vector<BigGlyph> bigGlyphs;
 };
+
+// The table of the font that draws cells with attribute `attr`; nullptr while
+// the block shows the adapter's own font.
+const FontStandIns* StandInsFor(uint8_t attr);
 
 // The stand-in of code `ch` in a cell with attribute `attr`: from the table of
 // the font that the cell's block holds, the adapter's own where no font was loaded.

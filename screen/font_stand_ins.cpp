@@ -1,6 +1,7 @@
 #include "screen/font_stand_ins.h"
 
 #include "platform/cp866.h"
+#include "screen/title_fonts.h"
 
 namespace {
 
@@ -63,16 +64,59 @@ FontStandIns Make(char32_t (*glyph)(uint8_t), bool lined) {
   return t;
 }
 
+// The words of the title picture (data/title_screen.txt), by the runs of its
+// rows that draw them; the class choice shows the plate again elsewhere, and
+// the runs are found wherever they are.
+struct TitleWords {
+  int row, col, width;
+  const char* text;
+};
+constexpr TitleWords kTitleWords[] = {
+    {6, 22, 33, "Русский язык"},  // the plate: the big title over two rows
+    {7, 22, 33, ""},
+    {9, 22, 33, "Тренажёр и контроль"},
+    {13, 27, 23, "Орфография и пунктуация"},
+    {15, 30, 17, "для 5 - 9 классов"},
+    {19, 26, 25, "Школьная мастерская, 2026"},  // the makers' strip
+};
+
+std::vector<platform::PictureCaption> TitleCaptions() {
+  std::vector<platform::PictureCaption> captions;
+  for (const TitleWords& w : kTitleWords) {
+    platform::PictureCaption c;
+    for (int col = w.col; col < w.col + w.width; ++col)
+      c.codes.push_back(kTitleScreen[(w.row * 80 + col) * 2]);
+    c.text = w.text;
+    captions.push_back(std::move(c));
+  }
+  return captions;
+}
+
 }  // namespace
 
 const FontStandIns& MainFontStandIns() {
-  static const FontStandIns table = Make(MainGlyph, false);
+  static const FontStandIns table = [] {
+    FontStandIns t = Make(MainGlyph, false);
+    for (int m = 1; m <= 5; ++m) {
+      t.bigDigits.push_back({static_cast<uint8_t>(196 + 2 * m), m});
+      t.bigGlyphs.push_back({static_cast<uint8_t>(196 + 2 * m), static_cast<char32_t>(U'0' + m)});
+    }
+    for (int k = 0; k < 5; ++k) t.bigGlyphs.push_back({static_cast<uint8_t>(180 + 2 * k), static_cast<char32_t>(U'5' + k)});
+    const char32_t word[4] = {0x043A, 0x043B, 0x0430, 0x0441};  // к л а с
+    for (int k = 0; k < 4; ++k) t.bigGlyphs.push_back({static_cast<uint8_t>(190 + 2 * k), word[k]});
+    return t;
+  }();
   return table;
 }
 
 const FontStandIns& SecondFontStandIns() {
-  static const FontStandIns table = Make(
-      [](uint8_t ch) -> char32_t { return SecondFontText(ch) ? platform::AdapterGlyph(ch) : platform::kFromPicture; }, true);
+  static const FontStandIns table = [] {
+    FontStandIns t = Make(
+        [](uint8_t ch) -> char32_t { return SecondFontText(ch) ? platform::AdapterGlyph(ch) : platform::kFromPicture; },
+        true);
+    t.captions = TitleCaptions();
+    return t;
+  }();
   return table;
 }
 

@@ -622,11 +622,19 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
       ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // openbox is up when it has named itself on the root window.
-    for (int i = 0; i < 100 && X("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") != 0; ++i)
+    // openbox is up when it has named itself on the root window and listed
+    // what it supports; a little later it has settled.
+    for (int i = 0; i < 100 && (X("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") != 0 ||
+                                X("xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_FULLSCREEN") != 0);
+         ++i)
       ::usleep(50000);
+    ::usleep(300000);
+    // SDL waits for the window manager to map a new window; should it never
+    // do so, the test fails here within two minutes instead of hanging.
+    ::alarm(120);
   }
   void TearDown() override {
+    ::alarm(0);
     for (pid_t* p : {&openbox, &xvfb})
       if (*p > 0) {
         ::kill(*p, SIGTERM);

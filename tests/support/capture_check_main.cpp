@@ -3,8 +3,12 @@
 // underline and blink of every cell of the 80x25 screen.
 //   capture_check CAPTURE SNAPSHOT.txt SNAPSHOT.bin [TOP LEFT]
 // TOP LEFT: where the screen sits in the capture (0 0 unless centred).
+// Under the tutor's two fonts (block specifier 08h) the terminal shows the
+// fonts' pictures of words as text (terminal/pictures.h): so does the
+// expected screen here.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +16,9 @@
 
 #include "platform/cp866.h"
 #include "platform/frontends/terminal/painter.h"
+#include "platform/frontends/terminal/pictures.h"
+#include "platform/textmode.h"
+#include "screen/font_stand_ins.h"
 
 namespace {
 struct Cell {
@@ -144,7 +151,8 @@ int main(int argc, char** argv) {
   }
   const bool blinkOn = std::string(blink) == "on";
   const bool twoFonts = (blockSpec & 3) != ((blockSpec >> 2) & 3);
-  int bad = 0;
+  // The snapshot's characters, with the pictures of words as the terminal shows them.
+  static platform::terminal::ShownScreen expected;
   for (int r = 0; r < 25; ++r) {
     std::string glyphRow;
     std::getline(ss, glyphRow);
@@ -154,13 +162,26 @@ int main(int argc, char** argv) {
       if (!NextUtf8(glyphRow, i, u)) break;
       want.push_back(u);
     }
+    for (int c = 0; c < 80; ++c) expected[r][c].ch = c < static_cast<int>(want.size()) ? want[c] : U'?';
+  }
+  if (blockSpec == 0x08) {
+    static uint8_t blank[256 * platform::kGlyphBytes];
+    platform::ResetVideo();
+    platform::LoadUserFont(0, blank, 0, 256, &MainFontStandIns());
+    platform::LoadUserFont(2, blank, 0, 256, &SecondFontStandIns());
+    platform::SetBlockSpecifier(0x08);
+    std::memcpy(platform::TextMemory(), bin.data(), 4000);
+    platform::terminal::ShowPicturesAsText(expected);
+  }
+  int bad = 0;
+  for (int r = 0; r < 25; ++r) {
     std::string got, exp;
     bool rowBad = false;
     for (int c = 0; c < 80; ++c) {
       const auto ch = static_cast<uint8_t>(bin[(r * 80 + c) * 2]);
       const auto attr = static_cast<uint8_t>(bin[(r * 80 + c) * 2 + 1]);
       Cell w;
-      w.ch = c < static_cast<int>(want.size()) ? want[c] : U'?';
+      w.ch = expected[r][c].ch;
       w.fg = platform::terminal::EgaToRgb(static_cast<uint8_t>(pal[attr & 15]));
       w.bg = platform::terminal::EgaToRgb(static_cast<uint8_t>(pal[blinkOn ? (attr >> 4) & 7 : attr >> 4]));
       w.blink = blinkOn && (attr & 0x80);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp866.h"
+#include "platform/frontends/terminal/pictures.h"
 
 namespace platform::terminal {
 
@@ -267,9 +268,13 @@ void Painter::Paint(std::string& out) {
   }
   const bool wantCursor = CursorShown() && v.cursorRow < kRows && v.cursorCol < kCols;
   bool hidden = false;
+  ShownScreen now;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) now[r][c] = CellAsShown(r, c);
+  ShowPicturesAsText(now);
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      const ShownCell cell = CellAsShown(r, c);
+      const ShownCell cell = now[r][c];
       if (!full && cell == shown_[r][c]) continue;
       if (!hidden && cursorVisible_ != 0) {
         out += "\x1b[?25l";  // no cursor dancing over the cells being drawn
