@@ -70,6 +70,9 @@ std::string ReasonInRussian(int error) {
 
 void ShowResultsNotice(const std::string& reason, const std::string& folder) {
   std::vector<uint8_t> saved(platform::TextMemory(), platform::TextMemory() + 4000);
+  // The cursor would blink in a corner of the notice: hidden while it shows.
+  const uint8_t start = platform::Video().cursorStart, end = platform::Video().cursorEnd;
+  platform::SetCursorType(0x20, 0x00);
   const std::vector<std::string> lines = {
       Fit(ForScreen("Результаты не будут сохранены: " + reason)),
       Fit(ForScreen("Папка: " + folder)),
@@ -94,6 +97,7 @@ void ShowResultsNotice(const std::string& reason, const std::string& folder) {
   while ((platform::BiosReadKey() >> 8) != kEnterScan) {
   }
   std::memcpy(platform::TextMemory(), saved.data(), saved.size());
+  platform::SetCursorType(start, end);
 }
 
 }  // namespace journal
