@@ -206,7 +206,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
     } else if (a == "--aspect") {
       const std::string v = needValue("--aspect");
       if (v != "4:3" && v != "square") {
-        std::fprintf(stderr, "%s: --aspect takes 4:3 or square, not '%s'\n", info.name, v.c_str());
+        std::fprintf(stderr,
+                     RussianLocale() ? "%s: --aspect — 4:3 или square, а не '%s'\n"
+                                     : "%s: --aspect takes 4:3 or square, not '%s'\n",
+                     info.name, v.c_str());
         return 2;
       }
       opt.squarePixels = v == "square";
