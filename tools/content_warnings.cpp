@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp866.h"
+#include "rules/task_rules.h"
 
 using namespace platform::literals;
 
@@ -54,39 +55,37 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-bool Sign(char c) { return std::string("!\"(),-.:;?_").find(c) != std::string::npos; }
-
 struct Place {
   std::string answer;
   int line;
 };
 
 // A body line with its <answer> places filled the way the right answers fill
-// them; the places are gathered into `places` (sign places only when `signs`).
+// them (the places read by the exercises' own rule); the sign places of a
+// punctuation line are gathered into `places`.
 std::string Solved(std::string t, bool punctuation, int line, std::vector<Place>* places) {
   if (punctuation && t.size() > 1 && (t[0] == '=' || t[0] == '*')) t.erase(0, 1);
-  std::string out;
-  for (;;) {
-    const size_t a = t.find('<');
-    const size_t b = a == std::string::npos ? std::string::npos : t.find('>', a + 1);
-    if (b == std::string::npos) break;
-    out += t.substr(0, a);
-    const std::string ans = t.substr(a + 1, b - a - 1);
-    t.erase(0, b + 1);
-    if (ans == "/") continue;
+  size_t from = 0, at = 0;
+  std::string ans;
+  while (task_rules::TakePlace(t, from, at, ans)) {
+    std::string fill;
     if (ans == "|") {
-      out += ' ';
+      fill = " ";
     } else if (ans == "~") {
-      out += '-';
-    } else if (punctuation && !ans.empty() && Sign(ans[0])) {
+      fill = "-";
+    } else if (ans == "/") {
+      // written together: nothing between the parts
+    } else if (punctuation && !ans.empty() && task_rules::IsSignChar(ans[0])) {
       if (places) places->push_back({ans, line});
-      for (char c : ans) out += c == '_' ? ' ' : c;
-      out += ' ';
+      for (char c : ans) fill += c == '_' ? ' ' : c;
+      fill += ' ';
     } else {
-      out += ans;
+      fill = ans;
     }
+    t.insert(at, fill);
+    from = at + fill.size();
   }
-  return out + t;
+  return t;
 }
 
 // The text of an O line with its right choice taken.
