@@ -3,7 +3,8 @@
 # stopped in its second lesson (key script used up, kill -9 at any moment)
 # keeps the first record whole; 30 runs at once into one folder give 30 files;
 # a folder that cannot be written gives the notice and the lessons still run;
-# TUTOR_RESULTS works like --results; the screens stay as they are.
+# TUTOR_RESULTS works like --results, and both come before tutor.conf; the
+# screens stay as they are.
 set -euo pipefail
 BIN=${TUTOR_BIN_DIR:?}
 SRC=${TUTOR_SOURCE_DIR:?}
@@ -90,6 +91,15 @@ check "$work/env" count 1 2
 diff <(check "$work/two" lines) <(check "$work/env" lines) || fail "TUTOR_RESULTS gave other records"
 TUTOR_RESULTS=$work/env-lost run "$KEYS" --results "$work/option"
 [ ! -e "$work/env-lost" ] && check "$work/option" count 1 2 >/dev/null || fail "the option did not win"
+
+# The settings file's "results" comes last: used alone, beaten by TUTOR_RESULTS.
+mkdir -p "$work/config/russtutor"
+echo "results = $work/conf" >"$work/config/russtutor/tutor.conf"
+XDG_CONFIG_HOME=$work/config run "$KEYS"
+check "$work/conf" count 1 2 >/dev/null || fail "the settings' results folder was not used"
+XDG_CONFIG_HOME=$work/config TUTOR_RESULTS=$work/env2 run "$KEYS"
+check "$work/env2" count 1 2 >/dev/null && check "$work/conf" count 1 2 >/dev/null ||
+  fail "TUTOR_RESULTS did not win over the settings"
 
 # A folder that cannot be made (a file stands in its way): the reason on
 # standard error, the notice before the title, then the lessons as always.
