@@ -39,7 +39,7 @@ void RunLesson();
 // The whole program body of `tutor`.
 void TutorMain();
 // `tutor --lesson FILE[:OFFSET]`: that lesson at once (no title, no name, no
-// class choice), then the program ends.
+// class choice), then the program ends. The spec has passed ParseLessonSpec.
 void OpenLessonMain(const std::string& spec);
 // Splits FILE[:OFFSET] (a file name in the data folder, a byte offset of at
 // most nine digits, 0 when left out); false when it is neither.

@@ -172,9 +172,7 @@ bool ParseLessonSpec(const std::string& spec, std::string& file, int32_t& offset
 void OpenLessonMain(const std::string& spec) {
   std::string file;
   int32_t offset = 0;
-  if (!ParseLessonSpec(spec, file, offset))
-    platform::HaltWithMessage(2, "tutor: --lesson takes a course file and a byte offset, such as "
-                                 "500.cod:0, not '" + spec + "'\n");
+  ParseLessonSpec(spec, file, offset);  // the tutor's entry refused a wrong one
   LoadKeyTable();
   ScreenWithoutTitle();
   platform::Window(1, 1, 80, 25);

@@ -39,6 +39,9 @@ done
 # The programs that need a value say so.
 run 2 "$BIN/tutor" --data
 has err "--data needs a value" "tutor --data"
+printf 'Enter\n' >"$work/keys"
+run 2 "$BIN/tutor" --lesson 500.cod:x --headless "$work/keys"
+has err "--lesson takes a course file and a byte offset" "tutor --lesson 500.cod:x"
 run 2 "$BIN/tutor" --pictures --headless /dev/null
 has err "--pictures works only with --snapshots" "tutor --pictures"
 
