@@ -267,6 +267,15 @@ TEST(KittyKeys, TheTerminalIsAskedAndItsAnswerRead) {
 // The probe program in a pty whose far end answers like a terminal: the flags
 // are pushed only where the terminal said it has the protocol, its keys then
 // come as protocol sequences, and every way out pops what was pushed.
+// A crash ends as SIGSEGV does; under AddressSanitizer its own SEGV handler,
+// which the front end keeps and runs after giving the terminal back, reports
+// the crash and exits with status 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCrashStatus = 1;
+#else
+constexpr int kCrashStatus = -SIGSEGV;
+#endif
+
 TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
   struct Case {
     const char* what;
@@ -282,7 +291,7 @@ TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
        "\x1b[1092:1060:97;2u\x1b[1092:1060:97;2:3u\x1b[49:33;2u\x1b[49:33;2:3u", {"1E9402", "022102"},
        "\x1b[113:81;2u", 0, 1},
       {"fatal stop by Shift+x", true, "", {}, "\x1b[120:88;2u", 1, 1},
-      {"crash by Shift+k", true, "", {}, "\x1b[107:75;2u", -SIGSEGV, 1},
+      {"crash by Shift+k", true, "", {}, "\x1b[107:75;2u", kCrashStatus, 1},
       {"Ctrl+C", true, "", {}, "\x1b[99;5u", -SIGINT, 1},
       {"SIGTERM", true, "", {}, "", -SIGTERM, 1},
       {"Ctrl+Z, F1, then quit", true, "\x1b[122;5u\x1b[P", {"3B0000"}, "\x1b[113:81;2u", 0, 2},

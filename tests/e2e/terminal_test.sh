@@ -182,7 +182,11 @@ start "$PROBE"; wait_for "terminal probe"; send Q; ended quit 0
 start "$PROBE"; wait_for "terminal probe"; kill -TERM "$PID"; ended sigterm 143
 start "$PROBE"; wait_for "terminal probe"; send C-c; ended ctrl-c 130
 start "$PROBE"; wait_for "terminal probe"; kill -HUP "$PID"; ended sighup 129
-start "$PROBE"; wait_for "terminal probe"; send K; ended crash 139
+# A crash ends as SIGSEGV does; under AddressSanitizer its own SEGV handler,
+# which the front end keeps, reports the crash and exits with status 1.
+crash_rc=139
+ldd "$PROBE" 2>/dev/null | grep -q libasan && crash_rc=1
+start "$PROBE"; wait_for "terminal probe"; send K; ended crash $crash_rc
 start "$PROBE"; wait_for "terminal probe"; send X; ended fatal-stop 1
 screen | grep -qF "Fatal stop of the probe!" || fail "fatal-stop: the message was not shown after the end"
 
