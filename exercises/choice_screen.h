@@ -8,17 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "screen/cells.h"
+
 namespace choosing {
 
-// Glyphs of the panel frame's dividers and shadows, and the arrows of the hints.
-constexpr uint8_t kDividerLeft = 10, kDividerLine = 11, kDividerRight = 12;
-constexpr uint8_t kShadowOnDivider = 17, kShadowOnBottom = 18;
-constexpr uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
-constexpr uint8_t kFullBlock = 219, kLowerHalfBlock = 220;
-
-// Attributes of the exercises.
-constexpr uint8_t kBoxAttr = 0x20, kRightAttr = 0x23, kWrongAttr = 0x25;
-constexpr uint8_t kBarAttr = 0x43, kPanelAttr = 0x67, kMarkedAttr = 0x2B, kMarkedBarAttr = 0x4B;
+// The glyphs and attributes by name are in screen/cells.h.
 
 // The widest text a box of these exercises can hold between its frame and the
 // screen's edges, and the texts' own limit.

@@ -113,7 +113,7 @@ void LetterEntry(int16_t& joinsCounter) {
   const int s = st.lines;
 
   for (;;) {
-    platform::TextAttr(kAttrBox);
+    platform::TextAttr(kBoxAttr);
     SavedScreen saved;
     platform::HeapScope scope;
     Page pg;
@@ -136,7 +136,7 @@ void LetterEntry(int16_t& joinsCounter) {
     const int C = lay.C, R = lay.R, Wd = lay.Wd, H = lay.H;
     DrawTaskBox(C, R, Wd, R + H + 3, st, lay.sShift, true);
     for (int i = 0; i < pg.n; ++i)
-      WriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x, kAttrBox,
+      WriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x, kBoxAttr,
               BlockText(pg.lines[i].block));
 
     int place = 0;
@@ -153,8 +153,8 @@ void LetterEntry(int16_t& joinsCounter) {
         std::string answer;
         PlaceCursor(row, col);
         if (!join) {
-          WriteAt(row, col, kAttrAsked, std::string{kGapMark1, kGapMark2});
-          platform::TextAttr(kAttrBox);
+          WriteAt(row, col, kAskedAttr, std::string{kGapMark1, kGapMark2});
+          platform::TextAttr(kBoxAttr);
           platform::CrtWrite(t.substr(k + 2) + " ");
           PlaceCursor(row, col);
           t.erase(k, 2);
@@ -181,8 +181,8 @@ void LetterEntry(int16_t& joinsCounter) {
         } else if (shown == " ") {
           shown = std::string(1, kBlankWrong);
         }
-        WriteAt(row, col, right ? kAttrRight : kAttrWrong, shown);
-        platform::TextAttr(kAttrBox);
+        WriteAt(row, col, right ? kRightAttr : kWrongAttr, shown);
+        platform::TextAttr(kBoxAttr);
         platform::CrtWrite(t.substr(k) + "  ");
         t.insert(k, shown);
         BlockSet(pl.block, t);

@@ -119,7 +119,7 @@ Outcome RunAttempt() {
   }
 
   DrawTaskBox(C, R, Wd, R + H + 2, st, sShift, false);
-  for (int i = 0; i < tx.n; ++i) WriteAt(R + s + 2 + i, C, kAttrBox, BlockText(tx.lines[i]));
+  for (int i = 0; i < tx.n; ++i) WriteAt(R + s + 2 + i, C, kBoxAttr, BlockText(tx.lines[i]));
 
   int prevLine = 0;
   size_t from = 0;
@@ -129,9 +129,9 @@ Outcome RunAttempt() {
     std::string t = BlockText(block);
     const int row = R + s + 1 + pl.line;
     if (pl.line != prevLine) {
-      WriteAt(row, C, kAttrBox, t);
+      WriteAt(row, C, kBoxAttr, t);
       const int pad = C + Wd + 1 - (C + static_cast<int>(t.size())) + 1;
-      if (pad > 0) WriteAt(row, C + static_cast<int>(t.size()), kAttrBox, std::string(pad, ' '));
+      if (pad > 0) WriteAt(row, C + static_cast<int>(t.size()), kBoxAttr, std::string(pad, ' '));
       prevLine = pl.line;
       from = 0;
     }
@@ -151,14 +151,14 @@ Outcome RunAttempt() {
 
     size_t markLen = 2;
     if (kind == PlaceKind::Letter) {
-      WriteAt(row, col, kAttrAsked, std::string{kGapMark1, kGapMark2});
+      WriteAt(row, col, kAskedAttr, std::string{kGapMark1, kGapMark2});
     } else if (kind == PlaceKind::Sign) {
-      WriteAt(row, col, kAttrAsked, std::string{kHighlight, ' '});
+      WriteAt(row, col, kAskedAttr, std::string{kHighlight, ' '});
     } else {
-      WriteAt(row, col, kAttrAsked, std::string{kHighlight});
+      WriteAt(row, col, kAskedAttr, std::string{kHighlight});
       markLen = 1;
     }
-    platform::TextAttr(kAttrBox);
+    platform::TextAttr(kBoxAttr);
     platform::CrtWrite(t.substr(std::min(k + markLen, t.size())) + "  ");
     PlaceCursor(row, col);
     if (kind != PlaceKind::Join) platform::BiosWaitKeyWaiting();
@@ -192,8 +192,8 @@ Outcome RunAttempt() {
     else
       shown = WrongForm(answer, kind);
 
-    WriteAt(row, col, isRight ? kAttrRight : kAttrWrong, shown);
-    platform::TextAttr(kAttrBox);
+    WriteAt(row, col, isRight ? kRightAttr : kWrongAttr, shown);
+    platform::TextAttr(kBoxAttr);
     platform::CrtWrite(t.substr(k) + "  ");
     t.insert(k, shown);
     BlockSet(block, t);

@@ -45,7 +45,7 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
 
 void ReadStatement(Statement& st) {
   st = Statement{};
-  platform::TextAttr(kAttrBox);
+  platform::TextAttr(kBoxAttr);
   ScriptSource script;
   const task_rules::TypingStatement read =
       task_rules::ReadTypingStatement(script, Session().taskPrefix, Session().taskIndent);
@@ -99,18 +99,18 @@ void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShi
   const int left = C + sShift;
   if (left >= 0 && left < platform::kCols && R >= 0 && R < platform::kRows) {
     platform::Window(left + 1, R + 1, platform::kCols, platform::kRows);
-    platform::TextAttr(kAttrPanel);
+    platform::TextAttr(kPanelAttr);
     platform::CrtWrite(st.text);
     platform::Window(1, 1, platform::kCols, platform::kRows);
   }
-  if (writeTaskNumber) WriteAt(R, left, kAttrPanel, std::to_string(Score().taskNumber));
+  if (writeTaskNumber) WriteAt(R, left, kPanelAttr, std::to_string(Score().taskNumber));
 
   for (int r = R; r < R + s; ++r)
-    for (int c = C - 1; c <= C + Wd; ++c) PutAttr(r, c, kAttrPanel);
+    for (int c = C - 1; c <= C + Wd; ++c) PutAttr(r, c, kPanelAttr);
   PutChar(R, C + Wd + 1, static_cast<char>(0xDC));
   for (int r = R + 1; r < R + s; ++r) PutChar(r, C + Wd + 1, static_cast<char>(0xDB));
   for (int c = C; c <= C + Wd + 1; ++c) PutChar(R + s, c, 0x11);
-  platform::TextAttr(kAttrBox);
+  platform::TextAttr(kBoxAttr);
 }
 
 void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
@@ -119,7 +119,7 @@ void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
   DrawBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(top), static_cast<int16_t>(C + Wd + 2),
           static_cast<int16_t>(top + 3), 4);
   DrawDivider(top, C - 3, C + Wd + 2);
-  WriteAt(promptRow, promptCol, kAttrPrompt, " Нажмите <Enter> "_866);
+  WriteAt(promptRow, promptCol, kBarAttr, " Нажмите <Enter> "_866);
   Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "rules/task_rules.h"
+#include "screen/cells.h"
 
 namespace typing {
 
@@ -21,8 +22,6 @@ constexpr char kHighlight = 0x10;                      // the place being asked 
 constexpr char kEmptyWrong = 0x14;                     // a wrong empty letter answer
 constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank
 
-constexpr uint8_t kAttrBox = 0x20, kAttrRight = 0x23, kAttrWrong = 0x25, kAttrPanel = 0x67,
-                  kAttrAsked = 0xA3, kAttrPrompt = 0x43;
 
 struct Statement {
   std::string text;   // shown lines joined by LF CR, at most 255 characters

@@ -41,12 +41,8 @@ bool GiveUpDialog() {
   platform::GetCursorPos(row, col);
   if (cursorWasVisible && col >= 27 && col <= 51 && row >= 7 && row <= 13) CursorOff();
 
-  OpenBox(27, 7, 51, 13, 4);
-  DrawDivider(9, 27, 51);
+  OpenTitledBox(27, 7, 51, 13);
   PutChars(8, 31, "      Отказ        "_866);
-  PaintAttr(8, 29, 49, 0x67);
-  for (int c = 30; c <= 50; ++c) platform::CellChar(9, c) = 0x11;
-  platform::CellChar(8, 50) = 0xDC;
   PutChars(11, 31, "Вы уверены ?   Да  "_866);
   PutChars(12, 31, "               Нет "_866);
 

@@ -30,15 +30,11 @@ std::string AskField(int col, int row) {
 
 void EnterPupilName() {
   SaveScreen();
-  OpenBox(20, 6, 60, 12, 4);
+  OpenTitledBox(20, 6, 60, 12);
   // Clearing to the end of a row must stop short of the right frame at column 60.
   platform::Window(1, 1, 60, 25);
 
-  DrawDivider(8, 20, 60);
   PutChars(7, 30, "Введите фамилию и имя"_866);
-  for (int c = 22; c <= 58; ++c) platform::CellAttr(7, c) = 0x67;
-  for (int c = 23; c <= 59; ++c) platform::CellChar(8, c) = 0x11;
-  platform::CellChar(7, 59) = 0xDC;
   PutChars(10, 23, "Фамилия : "_866);
   PutChars(11, 23, "    Имя : "_866);
 

@@ -62,15 +62,9 @@ void BeforeSymbol(void* context, uint32_t produced) {
 }  // namespace
 
 void DrawReadingWindow() {
-  OpenBox(19, 8, 59, 13, 4);
-  DrawDivider(10, 19, 59);
-  const std::string_view title = " Идет чтение с диска "_866;
-  for (size_t i = 0; i < title.size(); ++i)
-    platform::CellChar(9, 29 + static_cast<int>(i)) = static_cast<uint8_t>(title[i]);
+  OpenTitledBox(19, 8, 59, 13);
+  PutChars(9, 29, " Идет чтение с диска "_866);
   for (int c = kBarLeft; c < kBarLeft + kBarCells; ++c) platform::CellChar(kBarRow, c) = 176;
-  for (int c = 22; c <= 58; ++c) platform::CellChar(10, c) = 17;
-  for (int c = 21; c <= 57; ++c) platform::CellAttr(9, c) = 0x67;
-  platform::CellChar(9, 58) = 220;
   loader.barFilledTo = kBarLeft - 1;
 }
 

@@ -31,11 +31,6 @@ void PutChar(int row, int col, uint8_t ch) {
     platform::CellChar(row, col) = ch;
 }
 
-void PutAttr(int row, int col, uint8_t attr) {
-  if (row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols)
-    platform::CellAttr(row, col) = attr;
-}
-
 void Plain(std::string_view text) {
   platform::TextAttr(0x20);
   platform::CrtWrite(text);
@@ -117,13 +112,8 @@ void GradeTask() {
   if (Session().abortFlag || std::string_view("DOQRW").find(kind) == std::string_view::npos) return;
 
   SaveScreen();
-  OpenBox(20, 4, 60, 17, 4);
+  OpenTitledBox(20, 4, 60, 17);
   platform::Window(22, 9, 60, 25);  // columns 21-59, rows 8-24
-
-  DrawDivider(6, 20, 60);
-  for (int c = 22; c <= 58; ++c) PutAttr(5, c, 0x67);
-  for (int c = 23; c <= 59; ++c) PutChar(6, c, 17);
-  PutChar(5, 59, 220);
 
   // A heading longer than the band would run over its shadow: it is cut to the
   // 37 cells of the band (only a pupil name beyond 19 characters gets there).

@@ -13,6 +13,7 @@
 #include "platform/dosmem.h"
 #include "platform/program.h"
 #include "platform/textmode.h"
+#include "screen/cells.h"
 #include "session/session.h"
 
 using namespace platform::literals;
@@ -219,6 +220,17 @@ void PadRight(std::string& text, int16_t width) {
   // Texts are at most 255 characters long, whatever width is asked for.
   const size_t w = width < 0 ? 0 : (width > 255 ? 255 : static_cast<size_t>(width));
   if (text.size() < w) text.append(w - text.size(), ' ');
+}
+
+void OpenTitledBox(int left, int top, int right, int bottom) {
+  OpenBox(left, top, right, bottom, 4);
+  DrawDivider(top + 2, left, right);
+  PaintAttr(top + 1, left + 2, right - 2, kPanelAttr);
+  for (int c = left + 3; c <= right - 1; ++c)
+    if (c >= 0 && c < platform::kCols && top + 2 >= 0 && top + 2 < platform::kRows)
+      platform::CellChar(top + 2, c) = kShadowOnDivider;
+  if (right - 1 >= 0 && right - 1 < platform::kCols && top + 1 >= 0 && top + 1 < platform::kRows)
+    platform::CellChar(top + 1, right - 1) = kLowerHalfBlock;
 }
 
 void DrawDivider(int row, int left, int right) {

@@ -46,6 +46,12 @@ std::string FeedbackText(bool praise);
 // `left`, the line (0Bh) between, the right joint (0Ch) at `right`. Only
 // characters change; cells off the screen are skipped.
 void DrawDivider(int row, int left, int right);
+// The dialog box of the tutor: the panel frame from (left, top) to (right,
+// bottom) opened as OpenBox does, with a title band on row top+1: the divider
+// under it, the band colour (67h) from left+2 to right-2, its shadow of glyph 220
+// at right-1 and of glyph 17 along the divider from left+3 to right-1. The title
+// itself is the caller's to write.
+void OpenTitledBox(int left, int top, int right, int bottom);
 // Characters only from (row, col) on, the cells keep their attributes; the text
 // stops at the screen's edge, so it never runs into the next row.
 void PutChars(int row, int col, std::string_view text);

@@ -14,15 +14,6 @@
 
 using namespace platform::literals;
 
-namespace {
-
-void WriteChars(int row, int col, std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i)
-    platform::CellChar(row, col + static_cast<int>(i)) = static_cast<uint8_t>(text[i]);
-}
-
-}  // namespace
-
 void ChooseClass() {
   LessonState& ls = Lesson();
 
@@ -68,14 +59,10 @@ void ChooseClass() {
 
 void ConfirmExit() {
   SaveScreen();
-  OpenBox(27, 11, 52, 17, 4);
-  DrawDivider(13, 27, 52);
-  WriteChars(12, 31, "    Выход в DOS    "_866);
-  WriteChars(15, 31, "Вы уверены ?   Да  "_866);
-  WriteChars(16, 31, "               Нет "_866);
-  for (int c = 30; c <= 51; ++c) platform::CellChar(13, c) = 17;
-  PaintAttr(12, 29, 50, 0x67);
-  platform::CellChar(12, 51) = 220;
+  OpenTitledBox(27, 11, 52, 17);
+  PutChars(12, 31, "    Выход в DOS    "_866);
+  PutChars(15, 31, "Вы уверены ?   Да  "_866);
+  PutChars(16, 31, "               Нет "_866);
 
   // Every key, Enter included, moves the mark: Enter on "Да" leaves it on "Нет".
   int selection = 0;
