@@ -228,7 +228,7 @@ async function resultsScenario(page) {
 
 // ---- serving the folder ----
 // faults: file name -> "404" (not found) or "garbage" (bytes that are no such
-// file); the names are those of the site's files.
+// file); "*" -> "offline" (every connection dropped).
 const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                 ".wasm": "application/wasm", ".txt": "text/plain", ".json": "application/json",
                 ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml", ".png": "image/png" };
@@ -245,9 +245,11 @@ function serve() {
       res.end();
       return;
     }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    if (faults.get(name) === "garbage") res.end(Buffer.alloc(fs.statSync(file).size, 0x5a));
-    else fs.createReadStream(file).pipe(res);
+    let body = fs.readFileSync(file);
+    if (faults.get(name) === "garbage") body = Buffer.alloc(body.length, 0x5a);
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                         "Content-Length": body.length });
+    res.end(body);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
