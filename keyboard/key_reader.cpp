@@ -10,12 +10,12 @@
 
 #include "platform/bioskey.h"
 #include "platform/clock.h"
+#include "platform/config.h"
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "platform/places.h"
-#include "platform/config.h"
 #include "platform/dosmem.h"
+#include "platform/places.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/textmode.h"
@@ -90,8 +90,9 @@ void LoadKeyTable() {
                          "; make one with keyletters and keysigns (they write russ_key.tab in "
                          "the current folder; copy it beside the tutor or into " +
                          platform::UserConfigDir() + "), or name one with --keys FILE"
-                   : path + " is not a key table (shorter than 768 bytes); make it again with "
-                            "keyletters and keysigns");
+                   : path +
+                         " is not a key table (shorter than 768 bytes); make it again with "
+                         "keyletters and keysigns");
   }
   std::copy(std::begin(table), std::end(table), Kbd().keyTable);
   if (platform::HeapMaxAvail() < kMinFreeHeap) {
@@ -102,7 +103,9 @@ void LoadKeyTable() {
   }
 }
 
-void SetGlobalKeyHook(GlobalKeyHook hook) { globalKeyHook = hook; }
+void SetGlobalKeyHook(GlobalKeyHook hook) {
+  globalKeyHook = hook;
+}
 
 uint16_t ReadKeyCode() {
   const uint16_t key = platform::BiosReadKey();

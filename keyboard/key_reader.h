@@ -13,8 +13,8 @@ constexpr uint8_t kNoChar = 0x7E;  // `~`: the key stands for nothing in this pl
 
 // Key codes returned by ReadKeyCode.
 constexpr uint16_t kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyBlank = 32;
-constexpr uint16_t kKeyHome = 583, kKeyUp = 584, kKeyLeft = 587, kKeyRight = 589,
-                   kKeyEnd = 591, kKeyDown = 592, kKeyDel = 595, kKeyF1 = 571, kKeyF10 = 580;
+constexpr uint16_t kKeyHome = 583, kKeyUp = 584, kKeyLeft = 587, kKeyRight = 589, kKeyEnd = 591,
+                   kKeyDown = 592, kKeyDel = 595, kKeyF1 = 571, kKeyF10 = 580;
 
 struct KeyboardState {
   uint8_t keyTable[768] = {};

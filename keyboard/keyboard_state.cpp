@@ -4,5 +4,9 @@ namespace {
 KeyboardState keyboardState;
 }
 
-KeyboardState& Kbd() { return keyboardState; }
-void ResetKeyboardState() { keyboardState = KeyboardState{}; }
+KeyboardState& Kbd() {
+  return keyboardState;
+}
+void ResetKeyboardState() {
+  keyboardState = KeyboardState{};
+}

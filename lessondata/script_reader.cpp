@@ -1,10 +1,10 @@
 #include "lessondata/script_reader.h"
 
-#include "platform/bioskey.h"
-#include "platform/crt.h"
-#include "platform/cp866.h"
-#include "platform/dosmem.h"
 #include "lessondata/section_loader.h"
+#include "platform/bioskey.h"
+#include "platform/cp866.h"
+#include "platform/crt.h"
+#include "platform/dosmem.h"
 #include "platform/program.h"
 
 using namespace platform::literals;
@@ -59,7 +59,9 @@ int16_t GetScriptPos() {
   return static_cast<int16_t>(c > kMaxScriptLength ? kMaxScriptLength : c);
 }
 
-void SetScriptPos(int16_t pos) { Script().cursor = pos; }
+void SetScriptPos(int16_t pos) {
+  Script().cursor = pos;
+}
 
 void ReleaseSection() {
   ScriptState& s = Script();

@@ -4,5 +4,9 @@ namespace {
 ScriptState scriptState;
 }
 
-ScriptState& Script() { return scriptState; }
-void ResetScriptState() { scriptState = ScriptState{}; }
+ScriptState& Script() {
+  return scriptState;
+}
+void ResetScriptState() {
+  scriptState = ScriptState{};
+}

@@ -25,11 +25,11 @@ constexpr int kBarCells = 37;
 struct LoaderState {
   platform::DosFile file;
   int32_t fileSize = 0;
-  int32_t filePos = 0;     // offset of the next byte to be taken
+  int32_t filePos = 0;  // offset of the next byte to be taken
   uint8_t block[kBlockSize] = {};
-  int32_t blockPos = 0;    // 1-based position of the last byte taken from the block
+  int32_t blockPos = 0;  // 1-based position of the last byte taken from the block
   bool endOfFile = false;
-  bool beyondFile = false; // the offset lies outside the file: an empty section
+  bool beyondFile = false;         // the offset lies outside the file: an empty section
   int barFilledTo = kBarLeft - 1;  // last bar column holding the full block
 };
 
@@ -68,8 +68,12 @@ void DrawReadingWindow() {
   loader.barFilledTo = kBarLeft - 1;
 }
 
-const std::string& SectionPath() { return sectionPath; }
-int SectionOpenError() { return openError; }
+const std::string& SectionPath() {
+  return sectionPath;
+}
+int SectionOpenError() {
+  return openError;
+}
 
 bool OpenSection(const std::string& path, int32_t offset) {
   sectionPath = path;
@@ -134,7 +138,9 @@ void ResetLoaderState() {
   loader = LoaderState{};
 }
 
-void CloseSection() { Check(platform::DosClose(loader.file)); }
+void CloseSection() {
+  Check(platform::DosClose(loader.file));
+}
 
 bool LoadSection(const std::string& fileName, int32_t offset) {
   // The caller should have released the previous section; never leak it.

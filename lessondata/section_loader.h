@@ -12,10 +12,10 @@
 bool LoadSection(const std::string& fileName, int32_t offset);
 
 // The steps of LoadSection, open for tests that look inside a load.
-void DrawReadingWindow();                              // also empties the progress bar
+void DrawReadingWindow();                                   // also empties the progress bar
 bool OpenSection(const std::string& path, int32_t offset);  // false: cannot open
 uint8_t ReadSectionByte();
-void DecodeSection();                                  // length, buffer, LZHUF stream
+void DecodeSection();  // length, buffer, LZHUF stream
 void ShowLoadProgress(uint32_t count, uint32_t length);
 void CloseSection();
 // The file of the section being read or last read (for the reason of a fatal stop).

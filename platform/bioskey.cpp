@@ -6,14 +6,24 @@ namespace platform {
 
 namespace {
 BiosKeyboard kb;
-uint8_t Next(uint8_t i) { return static_cast<uint8_t>((i + 1) % 16); }
+uint8_t Next(uint8_t i) {
+  return static_cast<uint8_t>((i + 1) % 16);
+}
 }  // namespace
 
-BiosKeyboard& Keyboard() { return kb; }
-void ResetKeyboard() { kb = BiosKeyboard{}; }
+BiosKeyboard& Keyboard() {
+  return kb;
+}
+void ResetKeyboard() {
+  kb = BiosKeyboard{};
+}
 
-bool BiosBufferEmpty() { return kb.head == kb.tail; }
-int BiosKeysWaiting() { return (kb.tail + 16 - kb.head) % 16; }
+bool BiosBufferEmpty() {
+  return kb.head == kb.tail;
+}
+int BiosKeysWaiting() {
+  return (kb.tail + 16 - kb.head) % 16;
+}
 
 bool BiosTypeKey(uint8_t scan, uint8_t ascii, uint8_t shiftBits) {
   if (Next(kb.tail) == kb.head) return false;  // full: 15 keys
@@ -26,8 +36,8 @@ bool BiosTypeKey(uint8_t scan, uint8_t ascii, uint8_t shiftBits) {
 uint16_t BiosReadKey() {
   while (BiosBufferEmpty()) ActiveFrontEnd().WaitForInput();
   uint16_t key = kb.buffer[kb.head];
-  kb.shiftFlags = static_cast<uint8_t>((kb.shiftFlags & ~(kShiftLeft | kShiftRight)) |
-                                       kb.shiftOf[kb.head]);
+  kb.shiftFlags =
+      static_cast<uint8_t>((kb.shiftFlags & ~(kShiftLeft | kShiftRight)) | kb.shiftOf[kb.head]);
   kb.head = Next(kb.head);
   return key;
 }
@@ -37,16 +47,24 @@ bool BiosKeyWaiting() {
   return !BiosBufferEmpty();
 }
 
-uint16_t BiosPeekKey() { return BiosKeyWaiting() ? kb.buffer[kb.head] : 0; }
+uint16_t BiosPeekKey() {
+  return BiosKeyWaiting() ? kb.buffer[kb.head] : 0;
+}
 
 void BiosWaitKeyWaiting() {
   while (BiosBufferEmpty()) ActiveFrontEnd().WaitForInput();
 }
 
-bool BiosStoreKey(uint8_t ascii, uint8_t scan) { return BiosTypeKey(scan, ascii, 0); }
+bool BiosStoreKey(uint8_t ascii, uint8_t scan) {
+  return BiosTypeKey(scan, ascii, 0);
+}
 
-void BiosFlush() { kb.tail = kb.head; }
+void BiosFlush() {
+  kb.tail = kb.head;
+}
 
-uint8_t BiosShiftFlags() { return kb.shiftFlags; }
+uint8_t BiosShiftFlags() {
+  return kb.shiftFlags;
+}
 
 }  // namespace platform

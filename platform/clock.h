@@ -4,8 +4,8 @@
 
 namespace platform {
 
-uint64_t NowMs();            // program time in milliseconds since start
-uint32_t TimerTicks();       // the tick count at 0040:006C
-void DelayMs(unsigned ms);   // waits; keys typed meanwhile go into the BIOS buffer
+uint64_t NowMs();           // program time in milliseconds since start
+uint32_t TimerTicks();      // the tick count at 0040:006C
+void DelayMs(unsigned ms);  // waits; keys typed meanwhile go into the BIOS buffer
 
 }  // namespace platform

@@ -70,7 +70,9 @@ void ParseSettings(const std::string& text, const std::string& fileName, Setting
   }
 }
 
-std::string SystemConfigDir() { return "/etc/russtutor"; }
+std::string SystemConfigDir() {
+  return "/etc/russtutor";
+}
 
 std::string UserConfigDir() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -94,6 +96,8 @@ std::string SettingValue(const std::string& key) {
   return it == loaded.end() ? std::string() : it->second;
 }
 
-void ClearSettings() { loaded.clear(); }
+void ClearSettings() {
+  loaded.clear();
+}
 
 }  // namespace platform

@@ -10,8 +10,12 @@ namespace platform {
 namespace {
 CrtState crt;
 
-int CursorRow() { return Video().cursorRow; }
-int CursorCol() { return Video().cursorCol; }
+int CursorRow() {
+  return Video().cursorRow;
+}
+int CursorCol() {
+  return Video().cursorCol;
+}
 
 void ScrollUp() {
   for (int r = crt.top - 1; r < crt.bottom - 1; ++r)
@@ -32,8 +36,12 @@ void LineFeed(int& row) {
 }
 }  // namespace
 
-CrtState& Crt() { return crt; }
-void ResetCrt() { crt = CrtState{}; }
+CrtState& Crt() {
+  return crt;
+}
+void ResetCrt() {
+  crt = CrtState{};
+}
 
 void Window(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kCols || bottom > kRows || left > right || top > bottom)
@@ -52,11 +60,19 @@ void GotoXY(int x, int y) {
   SetCursorPos(row, col);
 }
 
-int WhereX() { return CursorCol() - (crt.left - 1) + 1; }
-int WhereY() { return CursorRow() - (crt.top - 1) + 1; }
+int WhereX() {
+  return CursorCol() - (crt.left - 1) + 1;
+}
+int WhereY() {
+  return CursorRow() - (crt.top - 1) + 1;
+}
 
-void TextAttr(uint8_t attr) { crt.textAttr = attr; }
-uint8_t TextAttr() { return crt.textAttr; }
+void TextAttr(uint8_t attr) {
+  crt.textAttr = attr;
+}
+uint8_t TextAttr() {
+  return crt.textAttr;
+}
 
 void ClrScr() {
   for (int r = crt.top - 1; r < crt.bottom; ++r)
@@ -101,7 +117,9 @@ void CrtWrite(std::string_view bytes) {
   SetCursorPos(row, col);
 }
 
-void CrtWrite(char c) { CrtWrite(std::string_view(&c, 1)); }
+void CrtWrite(char c) {
+  CrtWrite(std::string_view(&c, 1));
+}
 
 uint8_t CrtReadKey() {
   if (crt.pendingScan >= 0) {
@@ -139,6 +157,8 @@ std::string CrtReadLn() {
   return line;
 }
 
-void Delay(unsigned ms) { DelayMs(ms); }
+void Delay(unsigned ms) {
+  DelayMs(ms);
+}
 
 }  // namespace platform

@@ -19,17 +19,17 @@ CrtState& Crt();
 void ResetCrt();
 
 void Window(int left, int top, int right, int bottom);  // 1-based; the cursor goes home
-void GotoXY(int x, int y);       // window-relative, 1-based
-int WhereX();                    // window-relative column of the cursor
+void GotoXY(int x, int y);                              // window-relative, 1-based
+int WhereX();                                           // window-relative column of the cursor
 int WhereY();
 void TextAttr(uint8_t attr);
 uint8_t TextAttr();
-void ClrScr();                   // the window in the current attribute; cursor home
-void ClrEol();                   // from the cursor to the window's right edge
+void ClrScr();  // the window in the current attribute; cursor home
+void ClrEol();  // from the cursor to the window's right edge
 void CrtWrite(std::string_view bytes);
 void CrtWrite(char c);
-uint8_t CrtReadKey();            // an extended key gives 0, then its scan code
-std::string CrtReadLn();         // echoed; ends with Enter; Backspace erases
+uint8_t CrtReadKey();     // an extended key gives 0, then its scan code
+std::string CrtReadLn();  // echoed; ends with Enter; Backspace erases
 void Delay(unsigned ms);
 
 }  // namespace platform

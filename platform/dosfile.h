@@ -21,10 +21,12 @@ struct DosFile {
 
 // Opening into a DosFile that holds a file closes that one first.
 [[nodiscard]] int DosOpenRead(const std::string& path, DosFile& f);
-[[nodiscard]] int DosCreate(const std::string& path, DosFile& f);  // create or truncate, for writing
+[[nodiscard]] int DosCreate(const std::string& path,
+                            DosFile& f);  // create or truncate, for writing
 [[nodiscard]] int DosFileSize(DosFile& f, int32_t& size);
 [[nodiscard]] int DosSeek(DosFile& f, int32_t pos);
-[[nodiscard]] int DosRead(DosFile& f, void* buf, uint32_t count, uint32_t& got);  // short read is no error
+[[nodiscard]] int DosRead(DosFile& f, void* buf, uint32_t count,
+                          uint32_t& got);  // short read is no error
 [[nodiscard]] int DosWrite(DosFile& f, const void* buf, uint32_t count, uint32_t& written);
 [[nodiscard]] int DosFlush(DosFile& f);  // to the device
 [[nodiscard]] int DosClose(DosFile& f);

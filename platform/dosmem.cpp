@@ -21,7 +21,9 @@ size_t used = 0;
 // Every block costs its size rounded up to 16 bytes, as DOS paragraphs did. The
 // memory itself has the exact size asked for, so that a sanitizer sees a write
 // past its end.
-size_t Cost(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
+size_t Cost(size_t bytes) {
+  return (bytes + 15) & ~size_t{15};
+}
 }  // namespace
 
 void SetHeapSize(size_t bytes) {
@@ -51,7 +53,9 @@ void HeapFree(void* block) {
   }
 }
 
-HeapMark HeapGetMark() { return blocks.size(); }
+HeapMark HeapGetMark() {
+  return blocks.size();
+}
 
 void HeapRelease(HeapMark mark) {
   while (blocks.size() > mark) {
@@ -60,7 +64,11 @@ void HeapRelease(HeapMark mark) {
   }
 }
 
-size_t HeapMaxAvail() { return budget - used; }
-size_t HeapUsed() { return used; }
+size_t HeapMaxAvail() {
+  return budget - used;
+}
+size_t HeapUsed() {
+  return used;
+}
 
 }  // namespace platform

@@ -33,10 +33,10 @@ FrontEnd& ActiveFrontEnd();
 void SetActiveFrontEnd(std::unique_ptr<FrontEnd> fe);
 
 struct FrontEndOptions {
-  std::string programName;   // what the program calls itself; the window's title
-  std::string keyScript;     // --headless KEYFILE
-  std::string snapshotDir;   // --snapshots DIR
-  bool pictures = false;     // --pictures: a PNG of every snapshot too
+  std::string programName;  // what the program calls itself; the window's title
+  std::string keyScript;    // --headless KEYFILE
+  std::string snapshotDir;  // --snapshots DIR
+  bool pictures = false;    // --pictures: a PNG of every snapshot too
   bool haveSeed = false;
   uint64_t seed = 0;
   std::string windowTitle;    // the program's name in Russian

@@ -12,10 +12,9 @@ namespace platform {
 namespace {
 // The usual screen pictures of codes 0-31 on a PC.
 constexpr char32_t kLowGlyphs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 
 // A code page character that is safe to print: 127 is DEL as text, so it shows
@@ -70,11 +69,13 @@ std::vector<Candidate> MakeCandidates() {
     add(kQuad[q], false, [q, h](int x, int y) {
       float top = RowShare(y, 0, h / 2), bottom = RowShare(y, h / 2, h);
       int col = x < 4 ? 0 : 1;
-      return static_cast<float>((q >> col) & 1) * top + static_cast<float>((q >> (2 + col)) & 1) * bottom;
+      return static_cast<float>((q >> col) & 1) * top +
+             static_cast<float>((q >> (2 + col)) & 1) * bottom;
     });
   for (int k = 1; k <= 7; ++k) {  // lower k eighths
     if (k == 4) continue;
-    add(0x2580 + k, false, [k, h](int, int y) { return RowShare(y, h - h * static_cast<float>(k) / 8, h); });
+    add(0x2580 + k, false,
+        [k, h](int, int y) { return RowShare(y, h - h * static_cast<float>(k) / 8, h); });
   }
   add(0x2594, false, [h](int, int y) { return RowShare(y, 0, h / 8); });  // upper eighth
   for (int k = 1; k <= 7; ++k) {  // left k eighths: U+258F is one eighth, U+2589 seven
@@ -95,7 +96,9 @@ std::vector<Candidate> MakeCandidates() {
       int col = x < 4 ? 0 : 1;
       float share = 0;
       for (int band = 0; band < 3; ++band)
-        if ((p >> (band * 2 + col)) & 1) share += RowShare(y, h * static_cast<float>(band) / 3, h * static_cast<float>(band + 1) / 3);
+        if ((p >> (band * 2 + col)) & 1)
+          share +=
+              RowShare(y, h * static_cast<float>(band) / 3, h * static_cast<float>(band + 1) / 3);
       return share;
     });
   }
@@ -174,7 +177,9 @@ char32_t ShapeGlyph(const uint8_t* bitmap, bool sextants) {
   return best;
 }
 
-void UseSextants(bool on) { sextantsOn = on; }
+void UseSextants(bool on) {
+  sextantsOn = on;
+}
 
 char32_t AdapterGlyph(uint8_t ch) {
   return OrdinaryGlyph(ch);
@@ -224,29 +229,52 @@ std::vector<char32_t> StandInGlyphs() {
 char32_t PlainerGlyph(char32_t u) {
   if (u >= 0x20 && u < 0x7F) return u;
   switch (u) {
-    case 0x250E: return 0x250C;  // mixed box corners and joints: light ones
-    case 0x2512: return 0x2510;
-    case 0x2516: return 0x2514;
-    case 0x251A: return 0x2518;
-    case 0x2503: return 0x2502;
-    case 0x2520: return 0x251C;
-    case 0x2528: return 0x2524;
-    case 0x2501: return 0x2500;
-    case 0x2025: return U':';
-    case 0x2024: return U'.';
-    case 0x0294: return U'?';
-    case 0x221A: return U'v';
-    case 0x2013: return U'-';
-    case 0x2191: return U'^';
-    case 0x2193: return U'v';
-    case 0x2192: return U'>';
-    case 0x2190: return U'<';
-    case 0x2302: return U'^';
-    case 0x00A0: return U' ';
-    case 0x2591: return U'.';
-    case 0x2592: return U':';
-    case 0x2593: return U'#';
-    default: break;
+    case 0x250E:
+      return 0x250C;  // mixed box corners and joints: light ones
+    case 0x2512:
+      return 0x2510;
+    case 0x2516:
+      return 0x2514;
+    case 0x251A:
+      return 0x2518;
+    case 0x2503:
+      return 0x2502;
+    case 0x2520:
+      return 0x251C;
+    case 0x2528:
+      return 0x2524;
+    case 0x2501:
+      return 0x2500;
+    case 0x2025:
+      return U':';
+    case 0x2024:
+      return U'.';
+    case 0x0294:
+      return U'?';
+    case 0x221A:
+      return U'v';
+    case 0x2013:
+      return U'-';
+    case 0x2191:
+      return U'^';
+    case 0x2193:
+      return U'v';
+    case 0x2192:
+      return U'>';
+    case 0x2190:
+      return U'<';
+    case 0x2302:
+      return U'^';
+    case 0x00A0:
+      return U' ';
+    case 0x2591:
+      return U'.';
+    case 0x2592:
+      return U':';
+    case 0x2593:
+      return U'#';
+    default:
+      break;
   }
   if (u >= 0x2500 && u <= 0x257F) {
     if (u == 0x2500 || u == 0x2550 || u == 0x2501) return U'-';

@@ -106,15 +106,33 @@ SearchInputs CurrentSearchInputs() {
   return in;
 }
 
-void SetDataOption(const std::string& dir) { dataOption = dir; }
-void SetKeysOption(const std::string& file) { keysOption = file; }
-const std::string& KeysOption() { return keysOption; }
-void SetResultsOption(const std::string& dir) { resultsOption = dir; }
-const std::string& ResultsOption() { return resultsOption; }
-void SetLessonOption(const std::string& spec) { lessonOption = spec; }
-const std::string& LessonOption() { return lessonOption; }
-void SetUserKeysOption(bool on) { userKeysOption = on; }
-bool UserKeysOption() { return userKeysOption; }
+void SetDataOption(const std::string& dir) {
+  dataOption = dir;
+}
+void SetKeysOption(const std::string& file) {
+  keysOption = file;
+}
+const std::string& KeysOption() {
+  return keysOption;
+}
+void SetResultsOption(const std::string& dir) {
+  resultsOption = dir;
+}
+const std::string& ResultsOption() {
+  return resultsOption;
+}
+void SetLessonOption(const std::string& spec) {
+  lessonOption = spec;
+}
+const std::string& LessonOption() {
+  return lessonOption;
+}
+void SetUserKeysOption(bool on) {
+  userKeysOption = on;
+}
+bool UserKeysOption() {
+  return userKeysOption;
+}
 
 std::string DataFilePath(const std::string& name) {
   const std::vector<std::string> c = DataFileCandidates(CurrentSearchInputs(), name);
@@ -132,6 +150,8 @@ std::string DataFilePlaces(const std::string& name) {
   return JoinPlaces(DataFileCandidates(CurrentSearchInputs(), name));
 }
 
-std::string KeyTablePlaces() { return JoinPlaces(KeyTableCandidates(CurrentSearchInputs())); }
+std::string KeyTablePlaces() {
+  return JoinPlaces(KeyTableCandidates(CurrentSearchInputs()));
+}
 
 }  // namespace platform

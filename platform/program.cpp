@@ -46,19 +46,22 @@ void Usage(FILE* out, const ProgramInfo& info) {
                  "  --aspect 4:3|square окно в форме экрана 4:3 (так и без ключа) или с\n"
                  "                      квадратными точками (в окне и F12)\n",
                  info.name,
-                 course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА] [--lesson ФАЙЛ[:N]]" : "[--keys ФАЙЛ | --user]",
+                 course ? "[--data ПАПКА] [--keys ФАЙЛ] [--results ПАПКА] [--lesson ФАЙЛ[:N]]"
+                        : "[--keys ФАЙЛ | --user]",
                  info.summaryRu);
     if (course)
-      std::fputs("  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
-                 "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n"
-                 "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n"
-                 "  --lesson ФАЙЛ[:N]   сразу открыть урок с байта N ФАЙЛА курса (500.cod:0)\n"
-                 "                      и закончить после него\n",
-                 out);
+      std::fputs(
+          "  --data ПАПКА        брать файлы курса из ПАПКИ (как TUTOR_DATA)\n"
+          "  --keys ФАЙЛ         таблица клавиш из ФАЙЛА\n"
+          "  --results ПАПКА     записывать результаты уроков в ПАПКУ (как TUTOR_RESULTS)\n"
+          "  --lesson ФАЙЛ[:N]   сразу открыть урок с байта N ФАЙЛА курса (500.cod:0)\n"
+          "                      и закончить после него\n",
+          out);
     else
-      std::fputs("  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n"
-                 "  --user              править таблицу пользователя в ~/.config/russtutor/\n",
-                 out);
+      std::fputs(
+          "  --keys ФАЙЛ         править ФАЙЛ, а не russ_key.tab в текущей папке\n"
+          "  --user              править таблицу пользователя в ~/.config/russtutor/\n",
+          out);
     std::fputs("  --help, --version   эта справка; версия программы\n", out);
     return;
   }
@@ -76,26 +79,28 @@ void Usage(FILE* out, const ProgramInfo& info) {
                "  --aspect 4:3|square the window in the display's 4:3 shape (the default)\n"
                "                      or with square pixels (in the window also F12)\n",
                info.name,
-               course ? "[--data DIR] [--keys FILE] [--results DIR] [--lesson FILE[:N]]" : "[--keys FILE | --user]",
+               course ? "[--data DIR] [--keys FILE] [--results DIR] [--lesson FILE[:N]]"
+                      : "[--keys FILE | --user]",
                info.summary);
   if (course)
-    std::fputs("  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
-               "  --keys FILE         read the key table from FILE\n"
-               "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n"
-               "  --lesson FILE[:N]   open the lesson at byte N of the course file FILE at once\n"
-               "                      (500.cod:0) and end after it\n",
-               out);
+    std::fputs(
+        "  --data DIR          take the course files from DIR (as TUTOR_DATA does)\n"
+        "  --keys FILE         read the key table from FILE\n"
+        "  --results DIR       keep the lessons' results in DIR (as TUTOR_RESULTS does)\n"
+        "  --lesson FILE[:N]   open the lesson at byte N of the course file FILE at once\n"
+        "                      (500.cod:0) and end after it\n",
+        out);
   else
-    std::fputs("  --keys FILE         edit FILE instead of russ_key.tab in this folder\n"
-               "  --user              edit the user's table in ~/.config/russtutor/\n",
-               out);
+    std::fputs(
+        "  --keys FILE         edit FILE instead of russ_key.tab in this folder\n"
+        "  --user              edit the user's table in ~/.config/russtutor/\n",
+        out);
   std::fputs("  --help, --version   this help; the program's version\n", out);
 }
 
 // The short reminder after a wrong command line.
 void TryHelp(const ProgramInfo& info) {
-  std::fprintf(stderr, RussianLocale() ? "Справка: %s --help\n" : "Try '%s --help'.\n",
-               info.name);
+  std::fprintf(stderr, RussianLocale() ? "Справка: %s --help\n" : "Try '%s --help'.\n", info.name);
 }
 }  // namespace
 
@@ -110,9 +115,13 @@ FrontEnd& ActiveFrontEnd() {
   return *active;
 }
 
-void SetActiveFrontEnd(std::unique_ptr<FrontEnd> fe) { active = std::move(fe); }
+void SetActiveFrontEnd(std::unique_ptr<FrontEnd> fe) {
+  active = std::move(fe);
+}
 
-bool Headless() { return headless; }
+bool Headless() {
+  return headless;
+}
 
 bool RussianLocale() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -122,7 +131,9 @@ bool RussianLocale() {
   return false;
 }
 
-[[noreturn]] void Halt(int code) { throw HaltRequest{code, {}}; }
+[[noreturn]] void Halt(int code) {
+  throw HaltRequest{code, {}};
+}
 
 [[noreturn]] void HaltWithMessage(int code, const std::string& text) {
   throw HaltRequest{code, text};
@@ -133,15 +144,17 @@ bool RussianLocale() {
 }
 
 [[noreturn]] void RunTimeError(int dosCode, const std::string& reason) {
-  HaltWithMessage(dosCode,
-                  "Runtime error " + std::to_string(dosCode) + "\n" + programName + ": " + reason + "\n");
+  HaltWithMessage(dosCode, "Runtime error " + std::to_string(dosCode) + "\n" + programName + ": " +
+                               reason + "\n");
 }
 
 [[noreturn]] void HaltWithReason(int code, const std::string& reason) {
   HaltWithMessage(code, programName + ": " + reason + "\n");
 }
 
-const std::string& ProgramName() { return programName; }
+const std::string& ProgramName() {
+  return programName;
+}
 
 void ResetMachine() {
   ResetVideo();
@@ -155,7 +168,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   opt.programName = info.name;
   opt.windowTitle = info.titleRu ? info.titleRu : info.name;
   // TUTOR_ASPECT=square (or 4:3) sets the shape that --aspect overrides.
-  if (const char* aspect = std::getenv("TUTOR_ASPECT")) opt.squarePixels = std::strcmp(aspect, "square") == 0;
+  if (const char* aspect = std::getenv("TUTOR_ASPECT"))
+    opt.squarePixels = std::strcmp(aspect, "square") == 0;
   programName = info.name;
   const bool readsCourse = info.readsCourse;
   enum class Kind { Default, Window, Terminal, Headless } kind = Kind::Default;
@@ -234,8 +248,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
     return 2;
   }
   if (kind == Kind::Default) {
-    if (WindowFrontEndAvailable()) kind = Kind::Window;
-    else if (TerminalFrontEndAvailable()) kind = Kind::Terminal;
+    if (WindowFrontEndAvailable())
+      kind = Kind::Window;
+    else if (TerminalFrontEndAvailable())
+      kind = Kind::Terminal;
     else {
       std::fprintf(stderr,
                    "%s: no display and no terminal to show the screen in "
@@ -247,16 +263,24 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
 
   // The settings are read before the front end takes the terminal, so that
   // their warnings stay readable.
-  for (const std::string& w : LoadSettings()) std::fprintf(stderr, "%s: %s\n", info.name, w.c_str());
+  for (const std::string& w : LoadSettings())
+    std::fprintf(stderr, "%s: %s\n", info.name, w.c_str());
   if (info.beforeFrontEnd) info.beforeFrontEnd();
 
   std::string error;
   std::unique_ptr<FrontEnd> fe;
   switch (kind) {
-    case Kind::Headless: fe = MakeHeadlessFrontEnd(opt, error); break;
-    case Kind::Window: fe = MakeWindowFrontEnd(opt, error); break;
-    case Kind::Terminal: fe = MakeTerminalFrontEnd(opt, error); break;
-    case Kind::Default: break;
+    case Kind::Headless:
+      fe = MakeHeadlessFrontEnd(opt, error);
+      break;
+    case Kind::Window:
+      fe = MakeWindowFrontEnd(opt, error);
+      break;
+    case Kind::Terminal:
+      fe = MakeTerminalFrontEnd(opt, error);
+      break;
+    case Kind::Default:
+      break;
   }
   if (!fe) {
     std::fprintf(stderr, "%s: %s\n", info.name,
@@ -267,8 +291,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
 
   SetProgramPath(argc > 0 ? argv[0] : info.name);
   if (info.announceFonts) info.announceFonts();
-  if (info.reset) info.reset();
-  else ResetMachine();
+  if (info.reset)
+    info.reset();
+  else
+    ResetMachine();
   if (opt.haveSeed) SeedRandom(opt.seed);
   SetActiveFrontEnd(std::move(fe));
 

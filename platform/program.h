@@ -25,7 +25,7 @@ struct HaltRequest {
 const std::string& ProgramName();
 
 struct ProgramInfo {
-  const char* name;     // "tutor", "keyletters", "keysigns"
+  const char* name;       // "tutor", "keyletters", "keysigns"
   const char* summary;    // one line for --help
   const char* summaryRu;  // the same line in Russian (UTF-8)
   // Runs after the options and the settings are read, before the front end

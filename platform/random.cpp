@@ -32,7 +32,8 @@ int RandomInt(int n) {
   const uint64_t range = static_cast<uint64_t>(n);
   const uint64_t limit = UINT64_MAX - UINT64_MAX % range;
   uint64_t v;
-  do v = Next(); while (v >= limit);
+  do v = Next();
+  while (v >= limit);
   return static_cast<int>(v % range);
 }
 

@@ -4,8 +4,14 @@
 
 namespace platform {
 
-void SpeakerTone(unsigned hz) { ActiveFrontEnd().Tone(hz); }
-void SpeakerSilence() { ActiveFrontEnd().Silence(); }
-void SpeakerBell() { ActiveFrontEnd().Bell(); }
+void SpeakerTone(unsigned hz) {
+  ActiveFrontEnd().Tone(hz);
+}
+void SpeakerSilence() {
+  ActiveFrontEnd().Silence();
+}
+void SpeakerBell() {
+  ActiveFrontEnd().Bell();
+}
 
 }  // namespace platform

@@ -5,6 +5,6 @@ namespace platform {
 
 void SpeakerTone(unsigned hz);  // sound on at this frequency
 void SpeakerSilence();
-void SpeakerBell();             // the beep that the BEL character gives
+void SpeakerBell();  // the beep that the BEL character gives
 
 }  // namespace platform

@@ -20,7 +20,9 @@ void ClearText() {
 }
 }  // namespace
 
-VideoState& Video() { return video; }
+VideoState& Video() {
+  return video;
+}
 
 void ResetVideo() {
   video.select350 = false;
@@ -44,7 +46,9 @@ void SetVideoMode(uint8_t mode) {
   ++video.fontGeneration;
 }
 
-void SelectScanLines350(bool on) { video.select350 = on; }
+void SelectScanLines350(bool on) {
+  video.select350 = on;
+}
 
 void SetCursorType(uint8_t start, uint8_t end) {
   video.cursorStart = start;
@@ -61,9 +65,12 @@ void GetCursorPos(int& row, int& col) {
   col = video.cursorCol;
 }
 
-bool CursorShown() { return (video.cursorStart & 0x20) == 0; }
+bool CursorShown() {
+  return (video.cursorStart & 0x20) == 0;
+}
 
-void LoadUserFont(int block, const uint8_t* glyphs, int first, int count, const FontStandIns* standIns) {
+void LoadUserFont(int block, const uint8_t* glyphs, int first, int count,
+                  const FontStandIns* standIns) {
   if (block < 0 || block >= kFontBlocks || first < 0 || count <= 0) return;
   if (first + count > 256) count = 256 - first;
   std::memcpy(video.fonts[block] + first * kGlyphBytes, glyphs,

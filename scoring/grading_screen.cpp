@@ -45,7 +45,9 @@ void Number(int value, int width) {
   platform::TextAttr(0x20);
 }
 
-void EndLine() { platform::CrtWrite("\r\n"); }
+void EndLine() {
+  platform::CrtWrite("\r\n");
+}
 
 int MarkFor(char kind, int e, int g, int q, int l, int p) {
   switch (kind) {
@@ -81,17 +83,23 @@ int MarkFor(char kind, int e, int g, int q, int l, int p) {
 
 std::string QuestionEnding(int16_t n) {
   switch (PluralForm(n)) {
-    case 1: return "";
-    case 2: return std::string("а"_866);
-    default: return std::string("ов"_866);
+    case 1:
+      return "";
+    case 2:
+      return std::string("а"_866);
+    default:
+      return std::string("ов"_866);
   }
 }
 
 std::string ErrorEnding(int16_t n) {
   switch (PluralForm(n)) {
-    case 1: return std::string("ку"_866);
-    case 2: return std::string("ки"_866);
-    default: return std::string("ок"_866);
+    case 1:
+      return std::string("ку"_866);
+    case 2:
+      return std::string("ки"_866);
+    default:
+      return std::string("ок"_866);
   }
 }
 

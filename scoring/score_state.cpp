@@ -4,8 +4,12 @@ namespace {
 ScoreState scoreState;
 }
 
-ScoreState& Score() { return scoreState; }
-void ResetScoreState() { scoreState = ScoreState{}; }
+ScoreState& Score() {
+  return scoreState;
+}
+void ResetScoreState() {
+  scoreState = ScoreState{};
+}
 
 void ClearCounters() {
   ScoreState& s = scoreState;

@@ -12,32 +12,58 @@ using platform::FontStandIns;
 // characters show it best; the dividers join it the same way.
 char32_t MainGlyph(uint8_t ch) {
   switch (ch) {
-    case 1: return 0x250E;   // ┎ panel frame corners
-    case 2: return 0x2512;   // ┒
-    case 3: return 0x2516;   // ┖
-    case 4: return 0x251A;   // ┚
-    case 5: return 0x2503;   // ┃ sides
-    case 6: return 0x2503;
-    case 7: return 0x2500;   // ─ top and bottom edges
-    case 8: return 0x2500;
-    case 10: return 0x2520;  // ┠ divider joints and line
-    case 11: return 0x2500;
-    case 12: return 0x2528;  // ┨
-    case 14: return 0x2025;  // ‥ gap mark: three low dots over two cells
-    case 15: return 0x2024;  // ․
-    case 16: return 0x0294;  // ʔ the sign place being asked (not a real "?")
-    case 17: return 0x2580;  // ▀ bar shadow on a divider
-    case 18: return 0x2580;  // ▀ bar shadow on a bottom edge
-    case 20: return 0x221A;  // √ tick over a zigzag
-    case 21: return 0x2013;  // – short dash
-    case 22: return U'?';    // arc over a question mark, after glyph 30
-    case 23: return 0x0294;  // ʔ join mark
-    case 24: return 0x2191;  // arrows
-    case 25: return 0x2193;
-    case 26: return 0x2192;
-    case 27: return 0x2190;
-    case 30: return 0x2502;  // │ column separator starting the arc
-    default: break;
+    case 1:
+      return 0x250E;  // ┎ panel frame corners
+    case 2:
+      return 0x2512;  // ┒
+    case 3:
+      return 0x2516;  // ┖
+    case 4:
+      return 0x251A;  // ┚
+    case 5:
+      return 0x2503;  // ┃ sides
+    case 6:
+      return 0x2503;
+    case 7:
+      return 0x2500;  // ─ top and bottom edges
+    case 8:
+      return 0x2500;
+    case 10:
+      return 0x2520;  // ┠ divider joints and line
+    case 11:
+      return 0x2500;
+    case 12:
+      return 0x2528;  // ┨
+    case 14:
+      return 0x2025;  // ‥ gap mark: three low dots over two cells
+    case 15:
+      return 0x2024;  // ․
+    case 16:
+      return 0x0294;  // ʔ the sign place being asked (not a real "?")
+    case 17:
+      return 0x2580;  // ▀ bar shadow on a divider
+    case 18:
+      return 0x2580;  // ▀ bar shadow on a bottom edge
+    case 20:
+      return 0x221A;  // √ tick over a zigzag
+    case 21:
+      return 0x2013;  // – short dash
+    case 22:
+      return U'?';  // arc over a question mark, after glyph 30
+    case 23:
+      return 0x0294;  // ʔ join mark
+    case 24:
+      return 0x2191;  // arrows
+    case 25:
+      return 0x2193;
+    case 26:
+      return 0x2192;
+    case 27:
+      return 0x2190;
+    case 30:
+      return 0x2502;  // │ column separator starting the arc
+    default:
+      break;
   }
   // The two-cell big glyphs: the left cell carries the character, the right one
   // is blank, so "7 класс" reads as a letter-spaced word.
@@ -101,7 +127,8 @@ const FontStandIns& MainFontStandIns() {
       t.bigDigits.push_back({static_cast<uint8_t>(196 + 2 * m), m});
       t.bigGlyphs.push_back({static_cast<uint8_t>(196 + 2 * m), static_cast<char32_t>(U'0' + m)});
     }
-    for (int k = 0; k < 5; ++k) t.bigGlyphs.push_back({static_cast<uint8_t>(180 + 2 * k), static_cast<char32_t>(U'5' + k)});
+    for (int k = 0; k < 5; ++k)
+      t.bigGlyphs.push_back({static_cast<uint8_t>(180 + 2 * k), static_cast<char32_t>(U'5' + k)});
     const char32_t word[4] = {0x043A, 0x043B, 0x0430, 0x0441};  // к л а с
     for (int k = 0; k < 4; ++k) t.bigGlyphs.push_back({static_cast<uint8_t>(190 + 2 * k), word[k]});
     return t;
@@ -112,7 +139,9 @@ const FontStandIns& MainFontStandIns() {
 const FontStandIns& SecondFontStandIns() {
   static const FontStandIns table = [] {
     FontStandIns t = Make(
-        [](uint8_t ch) -> char32_t { return SecondFontText(ch) ? platform::AdapterGlyph(ch) : platform::kFromPicture; },
+        [](uint8_t ch) -> char32_t {
+          return SecondFontText(ch) ? platform::AdapterGlyph(ch) : platform::kFromPicture;
+        },
         true);
     t.captions = TitleCaptions();
     return t;
@@ -122,7 +151,10 @@ const FontStandIns& SecondFontStandIns() {
 
 const FontStandIns& SetupFontStandIns() {
   static const FontStandIns table = Make(
-      [](uint8_t ch) -> char32_t { return ch >= 0xB4 && ch <= 0xCF ? platform::kCp866ToUnicode[ch] : MainGlyph(ch); }, false);
+      [](uint8_t ch) -> char32_t {
+        return ch >= 0xB4 && ch <= 0xCF ? platform::kCp866ToUnicode[ch] : MainGlyph(ch);
+      },
+      false);
   return table;
 }
 

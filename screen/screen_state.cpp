@@ -4,7 +4,9 @@ namespace {
 ScreenState screenState;
 }
 
-ScreenState& Screen() { return screenState; }
+ScreenState& Screen() {
+  return screenState;
+}
 
 void ResetScreenState(ToolkitVariant variant) {
   screenState.variant = variant;

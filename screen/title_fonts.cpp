@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTitleWaits = 8000;      // 1 ms each: about eight seconds
+constexpr int kTitleWaits = 8000;       // 1 ms each: about eight seconds
 constexpr uint8_t kTutorBorder = 0x38;  // dark grey
 // Block 0 for attribute bit 3 clear, block 2 for bit 3 set.
 constexpr uint8_t kTwoFontBlocks = 0x08;

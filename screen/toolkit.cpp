@@ -94,7 +94,9 @@ void RestoreScreen() {
   --s.depth;
 }
 
-SavedScreen::SavedScreen() : exceptions_(std::uncaught_exceptions()) { SaveScreen(); }
+SavedScreen::SavedScreen() : exceptions_(std::uncaught_exceptions()) {
+  SaveScreen();
+}
 
 SavedScreen::~SavedScreen() {
   if (std::uncaught_exceptions() > exceptions_) return;  // the program is ending

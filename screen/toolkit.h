@@ -11,8 +11,8 @@ enum class ToolkitVariant { Tutor, Setup };
 
 struct ScreenState {
   ToolkitVariant variant = ToolkitVariant::Tutor;
-  int16_t depth = 0;                 // saved-screen stack depth
-  uint8_t slots[15][4000] = {};      // slot n-1 holds the screen pushed at depth n
+  int16_t depth = 0;             // saved-screen stack depth
+  uint8_t slots[15][4000] = {};  // slot n-1 holds the screen pushed at depth n
   uint8_t cursorVisible = 1;
 };
 

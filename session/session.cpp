@@ -4,5 +4,9 @@ namespace {
 SessionState sessionState;
 }
 
-SessionState& Session() { return sessionState; }
-void ResetSessionState() { sessionState = SessionState{}; }
+SessionState& Session() {
+  return sessionState;
+}
+void ResetSessionState() {
+  sessionState = SessionState{};
+}

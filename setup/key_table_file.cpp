@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/dosfile.h"
 #include "platform/config.h"
+#include "platform/dosfile.h"
 #include "platform/places.h"
 #include "safefile/safe_file.h"
 

@@ -23,8 +23,9 @@ void ChooseClass() {
     for (int c = 0; c < 35; ++c)
       platform::PutCell(12 + r, 23 + c, kTitleScreen[((5 + r) * 80 + 21 + c) * 2], 0x1A);
 
-  ShowHintLine(24,
-               "              ~\x1B \x1A~  -  Выбоp класса             ~Enter~ - Ввод класса              "_866);
+  ShowHintLine(
+      24,
+      "              ~\x1B \x1A~  -  Выбоp класса             ~Enter~ - Ввод класса              "_866);
   platform::Window(1, 1, 80, 25);
   for (int c = 0; c < platform::kCols; ++c) platform::PutCell(0, c, ' ', 0x20);
 
@@ -45,9 +46,12 @@ void ChooseClass() {
     PaintAttr(6, 7 + 14 * index, 17 + 14 * index, 0x43);
     key = ReadKeyCode();
     PaintAttr(6, 7 + 14 * index, 17 + 14 * index, 0x20);
-    if (key == kKeyLeft) index = static_cast<int16_t>(index == 0 ? 4 : index - 1);
-    else if (key == kKeyRight) index = static_cast<int16_t>(index == 4 ? 0 : index + 1);
-    else if (key == kKeyEsc) ConfirmExit();
+    if (key == kKeyLeft)
+      index = static_cast<int16_t>(index == 0 ? 4 : index - 1);
+    else if (key == kKeyRight)
+      index = static_cast<int16_t>(index == 4 ? 0 : index + 1);
+    else if (key == kKeyEsc)
+      ConfirmExit();
   } while (key != kKeyEnter);
 
   ls.classNumber = static_cast<int16_t>(index + 5);

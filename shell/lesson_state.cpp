@@ -4,5 +4,9 @@ namespace {
 LessonState lessonState;
 }
 
-LessonState& Lesson() { return lessonState; }
-void ResetLessonState() { lessonState = LessonState{}; }
+LessonState& Lesson() {
+  return lessonState;
+}
+void ResetLessonState() {
+  lessonState = LessonState{};
+}

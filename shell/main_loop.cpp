@@ -19,19 +19,21 @@
 #include "scoring/score.h"
 #include "screen/title_fonts.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/class_choice.h"
 #include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
 #include "shell/menu_tree.h"
 #include "shell/results_rows.h"
-#include "session/session.h"
 
 namespace {
 
 constexpr int kDosFileNotFound = 2;
 constexpr int kDosPathNotFound = 3;
 
-bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+bool IsOneOf(char c, std::string_view set) {
+  return set.find(c) != std::string_view::npos;
+}
 
 // A lesson file that cannot be opened is an I/O error like any other on it,
 // with the DOS code of the open: 2 when it is missing, 5 when access is denied.
@@ -65,9 +67,15 @@ void Dispatch(char letter) {
       DrawTopRow();
       break;
     }
-    case 'T': InHeapScope([] { ShowTextPage(); }); break;
-    case 'Q': InHeapScope([] { AnswerChoice(0, ChoiceMode::Shuffled); }); break;
-    case 'q': InHeapScope([] { AnswerChoice(0, ChoiceMode::InOrder); }); break;
+    case 'T':
+      InHeapScope([] { ShowTextPage(); });
+      break;
+    case 'Q':
+      InHeapScope([] { AnswerChoice(0, ChoiceMode::Shuffled); });
+      break;
+    case 'q':
+      InHeapScope([] { AnswerChoice(0, ChoiceMode::InOrder); });
+      break;
     case 'I': {
       // Log the part so far, then read the lesson again from the disk and go on
       // where the script left off.
@@ -79,15 +87,24 @@ void Dispatch(char letter) {
       InHeapScope([] { AnswerChoice(0, ChoiceMode::Branch); });
       break;
     }
-    case 'W': InHeapScope([] { LetterEntry(Score().joinsGiven); }); break;
-    case 'D': InHeapScope([] { Punctuation(PunctuationMode::Once); }); break;
-    case 'd': InHeapScope([] { Punctuation(PunctuationMode::UntilRight); }); break;
+    case 'W':
+      InHeapScope([] { LetterEntry(Score().joinsGiven); });
+      break;
+    case 'D':
+      InHeapScope([] { Punctuation(PunctuationMode::Once); });
+      break;
+    case 'd':
+      InHeapScope([] { Punctuation(PunctuationMode::UntilRight); });
+      break;
     case 'R':
       ClearCounters();
       InHeapScope([] { ReadingText(); });
       break;
-    case 'O': InHeapScope([] { SyllableChoice(); }); break;
-    default: break;  // '#' and letters without an action
+    case 'O':
+      InHeapScope([] { SyllableChoice(); });
+      break;
+    default:
+      break;  // '#' and letters without an action
   }
 }
 

@@ -29,7 +29,9 @@ constexpr uint8_t kSkipGlyph = 11;  // lines starting with it are shown but neve
 constexpr size_t kMaxLineText = 100;
 constexpr int kLowestBoxBottom = 24;
 
-void Bell() { platform::CrtWrite('\a'); }
+void Bell() {
+  platform::CrtWrite('\a');
+}
 
 bool IsHeader(const std::string& line) {
   return line.size() >= 3 && line[0] == '[' &&
@@ -129,7 +131,9 @@ void PaintBar(const BoxFrame& b, int row, int x, int w, uint8_t attr) {
 
 }  // namespace
 
-MenuTree& Menus() { return menuTree; }
+MenuTree& Menus() {
+  return menuTree;
+}
 
 void ResetMenuValues() {
   for (Menu& m : menuTree.menus)
@@ -151,10 +155,14 @@ bool ParseNumber(std::string_view text, int32_t& value) {
   for (; i < text.size(); ++i) {
     const char c = text[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else
+      return false;
     n = n * base + d;
     if (n > INT32_MAX) return false;
   }
@@ -302,10 +310,14 @@ bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor) {
     PaintBar(box, y + c, x, w, 0x43);
     key = ReadKeyCode();
     PaintBar(box, y + c, x, w, 0x20);
-    if (key == kKeyUp) move(-1);
-    else if (key == kKeyDown) move(+1);
-    else if (key == kKeyRight && m.lines[c - 1].value < kLessonBase) key = kKeyEnter;
-    else if (key == kKeyLeft && menu != 0) key = kKeyEsc;
+    if (key == kKeyUp)
+      move(-1);
+    else if (key == kKeyDown)
+      move(+1);
+    else if (key == kKeyRight && m.lines[c - 1].value < kLessonBase)
+      key = kKeyEnter;
+    else if (key == kKeyLeft && menu != 0)
+      key = kKeyEsc;
     if (key == kKeyEnter || key == kKeyEsc) break;
   }
   cursor = static_cast<int16_t>(c);

@@ -8,13 +8,13 @@
 constexpr int kMenuCount = 30;
 constexpr int kMenuLines = 24;
 constexpr int32_t kNoValue = -1;
-constexpr int32_t kLessonBase = 10000;    // lesson values are offset + 10000
-constexpr int32_t kBackValue = -10002;    // Esc in the root menu
-constexpr int kMaxOpenMenus = 11;         // each open menu holds one saved screen
+constexpr int32_t kLessonBase = 10000;  // lesson values are offset + 10000
+constexpr int32_t kBackValue = -10002;  // Esc in the root menu
+constexpr int kMaxOpenMenus = 11;       // each open menu holds one saved screen
 
 struct MenuLine {
-  std::string text;             // at most 100 characters
-  int32_t value = kNoValue;     // -1 none, 0-9999 submenu, 10000+ lesson offset + 10000
+  std::string text;          // at most 100 characters
+  int32_t value = kNoValue;  // -1 none, 0-9999 submenu, 10000+ lesson offset + 10000
 };
 
 struct Menu {

@@ -12,9 +12,9 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 

@@ -8,7 +8,7 @@ constexpr int kMaxResultsRows = 1024;
 
 struct ResultsState {
   std::string lessonTitle;
-  std::string resultRow;   // "-" when no row is pending; empty at program start
+  std::string resultRow;  // "-" when no row is pending; empty at program start
   std::string resultRow2;
   std::vector<std::string> rows;  // the results log, row 1 first
 };

@@ -4,5 +4,9 @@ namespace {
 ResultsState resultsState;
 }
 
-ResultsState& Results() { return resultsState; }
-void ResetResultsState() { resultsState = ResultsState{}; }
+ResultsState& Results() {
+  return resultsState;
+}
+void ResetResultsState() {
+  resultsState = ResultsState{};
+}

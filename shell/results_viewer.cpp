@@ -58,10 +58,16 @@ void GlobalKey(uint8_t scan) {
 
 }  // namespace
 
-int16_t ViewerTop() { return viewer.viewerTop; }
-void ResetViewerState() { viewer = ViewerState{}; }
+int16_t ViewerTop() {
+  return viewer.viewerTop;
+}
+void ResetViewerState() {
+  viewer = ViewerState{};
+}
 
-void InstallGlobalKeys() { SetGlobalKeyHook(GlobalKey); }
+void InstallGlobalKeys() {
+  SetGlobalKeyHook(GlobalKey);
+}
 
 void ShowResultsLog() {
   ViewerState& k = viewer;

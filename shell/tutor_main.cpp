@@ -35,17 +35,23 @@ void BeforeFrontEnd() {
 
 void Body() {
   journal::StartResultsJournal();
-  if (platform::LessonOption().empty()) TutorMain();
-  else OpenLessonMain(platform::LessonOption());
+  if (platform::LessonOption().empty())
+    TutorMain();
+  else
+    OpenLessonMain(platform::LessonOption());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   static const platform::ProgramInfo info{
-      "tutor", "Classroom tutor and tester for Russian spelling and punctuation, classes 5 to 9.",
-      "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.", BeforeFrontEnd,
-      ResetSystem, AnnounceFontStandIns, true,
+      "tutor",
+      "Classroom tutor and tester for Russian spelling and punctuation, classes 5 to 9.",
+      "Тренажёр и контроль по русскому языку: орфография и пунктуация, 5-9 классы.",
+      BeforeFrontEnd,
+      ResetSystem,
+      AnnounceFontStandIns,
+      true,
       "Репетитор по русскому языку, 5-9 классы"};
   const int code = platform::RunProgram(argc, argv, info, Body);
   journal::CloseResultsJournal();
