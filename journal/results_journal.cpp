@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "journal/earlier.h"
+#include "journal/given_name.h"
 #include "journal/journal_file.h"
 #include "journal/notice.h"
 #include "journal/record.h"
@@ -91,6 +92,7 @@ void OpenResultsJournal(const std::string& folder) {
 void StartResultsJournal() {
   JournalState& s = State();
   TakeEarlierRecordsFromPage();
+  TakePupilNameFromPage();
   if (!s.noticeReason.empty()) ShowResultsNotice(s.noticeReason, s.folder);
   s.run.program = std::string("tutor ") + TUTOR_VERSION;
   s.run.wallMsAtStart = std::chrono::duration_cast<std::chrono::milliseconds>(

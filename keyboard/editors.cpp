@@ -33,13 +33,14 @@ void WriteAt(int x, int y, std::string_view text, uint8_t attr, std::string_view
   platform::CrtWrite(trailer);
 }
 
-std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_view trailer) {
+std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_view trailer,
+                      std::string_view start = {}) {
   // Texts are at most 255 characters long.
   const size_t maxLen = std::min<size_t>(maxLenArg, 255);
   KeyboardState& k = Kbd();
   CursorOff();
-  std::string text;
-  size_t pos = 1;
+  std::string text(start.substr(0, maxLen));
+  size_t pos = text.size() + 1;
   const int ax = platform::WhereX(), ay = platform::WhereY();
   bool escaped = false;
 
@@ -126,8 +127,8 @@ std::string EditLetters(uint16_t maxLen, std::string_view trailer) {
   return RunEditor({PlaneRule::ShiftSelects, true, 0x23, false, false}, maxLen, trailer);
 }
 
-std::string EditName(uint16_t maxLen, std::string_view trailer) {
-  return RunEditor({PlaneRule::ShiftSelects, false, 0x23, false, false}, maxLen, trailer);
+std::string EditName(uint16_t maxLen, std::string_view trailer, std::string_view start) {
+  return RunEditor({PlaneRule::ShiftSelects, false, 0x23, false, false}, maxLen, trailer, start);
 }
 
 std::string EditSigns(uint16_t maxLen, std::string_view trailer) {

@@ -19,9 +19,9 @@ namespace {
 
 // One field: the editor at its place; after Esc the "?" and the blank stay, and
 // whatever a longer text had left behind them is wiped up to the box's frame.
-std::string AskField(int col, int row) {
+std::string AskField(int col, int row, const std::string& start) {
   platform::GotoXY(col + 1, row + 1);
-  std::string text = EditName(19, " ");
+  std::string text = EditName(19, " ", start);
   if (text == "?") platform::ClrEol();
   return text;
 }
@@ -39,8 +39,8 @@ void EnterPupilName() {
   PutChars(11, 23, "    Имя : "_866);
 
   // Only the results journal reads the surname; Esc ("?") counts as none.
-  std::string surname = AskField(33, 10);
-  std::string name = AskField(33, 11);
+  std::string surname = AskField(33, 10, Session().givenSurname);
+  std::string name = AskField(33, 11, Session().givenName);
   Session().pupilSurname = surname == "?" ? std::string() : surname;
 
   platform::Window(1, 1, 80, 25);

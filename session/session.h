@@ -8,6 +8,7 @@
 struct SessionState {
   std::string pupilName = "Incognito";  // set by EnterPupilName
   std::string pupilSurname;             // as typed there (only the results journal reads it)
+  std::string givenSurname, givenName;  // what the name entry's fields start with (a page's)
   bool abortFlag = false;               // the pupil gave the lesson up
   bool giveUpLock = false;              // Esc is an ordinary key, not the give-up dialog
   std::string taskPrefix;               // "3. "

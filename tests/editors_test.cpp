@@ -1,5 +1,6 @@
 // The line editors and the pupil name entry: keys through the key table planes,
 // the refusals that chirp, cursor movement, display attributes.
+#include "journal/given_name.h"
 #include "keyboard/editors.h"
 
 #include <gtest/gtest.h>
@@ -335,3 +336,35 @@ TEST(NameEntryScreen, DialogLayoutAndTheWipeAfterEsc) {
 }
 
 }  // namespace
+
+// A name the embedding page gives stands in both fields, the cursor after it:
+// Enter keeps it, Backspace mends it; without one the fields start empty.
+TEST(NameEntryScreen, GivenNameStandsReadyInTheFields) {
+  struct Case {
+    const char* script;
+    const char* surname;  // UTF-8
+    const char* name;
+  } cases[] = {
+      {"Enter\nEnter", "Иванов", "Петя"},
+      {"Enter\nBackspace Backspace \"e\" Enter", "Иванов", "Пеу"},
+  };
+  journal::GivePupilName("Ŝmidt", std::string(25, 'x'));
+  EXPECT_EQ(Session().givenSurname, "midt");
+  EXPECT_EQ(Session().givenName, std::string(19, 'x'));
+  for (const Case& c : cases) {
+    Recording rec;
+    FreshRecordingMachine(c.script, rec);
+    InstallKeyTable();
+    Session().giveUpLock = true;
+    journal::GivePupilName("Иванов", "Петя");
+    FillScreen();
+    EnterPupilName();
+    EXPECT_EQ(Session().pupilSurname, Cp(c.surname)) << c.script;
+    EXPECT_EQ(Session().pupilName, Cp(c.name)) << c.script;
+    ASSERT_FALSE(rec.waits.empty());
+    const auto& first = rec.waits[0];
+    EXPECT_EQ(first.Bytes(10, 33, 7), Cp("Иванов") + " ");
+    EXPECT_EQ(first.Attr(10, 33), 0x23);
+    EXPECT_EQ(first.cursorCol, 39);
+  }
+}
