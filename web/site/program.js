@@ -226,6 +226,10 @@ export function startProgram(program, loaded, canvas, options) {
     tutorPage: page,
     // The results journal hands over each record (one JSON line) here.
     tutorRecord: options.onRecord ? (line) => { lesson(false); options.onRecord(line); } : undefined,
+    // What a learning platform knows: the pupil's name for the name entry, and
+    // the records of earlier runs for the results log.
+    tutorPupilName: options.pupilName,
+    tutorEarlierRecords: options.earlierRecords,
     // The WebAssembly file came with the page's own loader (with progress);
     // a broken one is told in Russian here.
     instantiateWasm(imports, receive) {

@@ -6,6 +6,7 @@ import { runProgram, say, seedArgs } from "./run.js";
 import { setupScreen, keyboardLikelyMissing } from "./screen.js";
 import { storedTable, forgetTable, describeUntypeable } from "./keytable.js";
 import { keepResults } from "./results.js";
+import { connectLms } from "./scorm.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -28,11 +29,23 @@ if (location.protocol !== "file:") {
   $("touch-notice").hidden = !keyboardLikelyMissing();
   checkTable();
   const results = keepResults({ onSaved: () => {}, onFailure: say });
+  // Inside a learning platform the page reports there too (see scorm.js).
+  const lms = connectLms();
+  if (lms) window.addEventListener("pagehide", () => lms.finish());
   runProgram({
     program: "tutor",
     args: seedArgs(new URLSearchParams(location.search)),
     keyFilter: screen.takesKey,
-    onRecord: results.record,
+    onRecord(line) {
+      results.record(line);
+      if (lms) lms.record(line);
+    },
     onLesson: results.lesson,
+    onEnd() {
+      if (lms) lms.finish();
+    },
+    offline: !lms,
+    pupilName: lms ? lms.pupilName : undefined,
+    earlierRecords: lms ? lms.earlierRecords() : undefined,
   });
 }

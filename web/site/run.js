@@ -34,10 +34,12 @@ function showProgress(done, total) {
 }
 
 // options: program, args, scrollLockKey, keyFilter, onStarted(controller),
-// onRecord, onLesson, onScrollLock. Resolves to the controller, or null when
-// the program could not start (the message box tells why).
+// onRecord, onLesson, onScrollLock, onEnd(code), pupilName, earlierRecords,
+// offline (false: no service worker, as inside a learning platform). Resolves
+// to the controller, or null when the program could not start (the message
+// box tells why).
 export async function runProgram(options) {
-  registerServiceWorker();
+  if (options.offline !== false) registerServiceWorker();
   let loaded;
   try {
     loaded = await loadProgram(options.program, showProgress);
@@ -70,11 +72,14 @@ export async function runProgram(options) {
       ended.querySelector(".code").textContent = code === 0 ? "" : ` (код ${code})`;
       ended.hidden = false;
       if (options.onLesson) options.onLesson(false);
+      if (options.onEnd) options.onEnd(code);
     },
     onFailure: showMessage,
     onRecord: options.onRecord,
     onLesson: options.onLesson,
     onScrollLock: options.onScrollLock,
+    pupilName: options.pupilName,
+    earlierRecords: options.earlierRecords,
   });
   window.tutor = controller;
   $("restart").addEventListener("click", () => location.reload());
