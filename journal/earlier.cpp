@@ -26,7 +26,8 @@ EM_JS(char*, tutor_earlier_rows_from_page, (), {
     // No backslash may stand in this body: it is copied into a C string.
     const tab = String.fromCharCode(9);
     const pair = function(p) { return (Array.isArray(p) ? p : [0, 0]).join(tab); };
-    let title = String(r.lesson || '');
+    // No empty quotes either: the compiler takes '' for a broken character constant.
+    let title = String(r.lesson || String());
     for (const c of [9, 10, 13]) title = title.split(String.fromCharCode(c)).join(' ');
     rows.push([r['class'], title, pair(r.questions), pair(r.letters), pair(r.signs),
                pair(r.joins), r.mark || 0, r.gave_up ? 1 : 0].join(tab));
