@@ -6,6 +6,7 @@
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/textmode.h"
+#include "screen/cells.h"
 #include "screen/toolkit.h"
 #include "session/session.h"
 
@@ -13,9 +14,7 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr uint8_t kNoticeAttr = 0x20, kPromptAttr = 0x43;
-
-void WriteAt(int row, int col, uint8_t attr, std::string_view text) {
+void WriteAt(int row, int col, std::string_view text, uint8_t attr) {
   platform::GotoXY(col + 1, row + 1);
   platform::TextAttr(attr);
   platform::CrtWrite(text);
@@ -28,8 +27,8 @@ void ShowNotice(std::string_view message) {
   platform::Window(1, 1, platform::kCols, platform::kRows);
   DrawBox(19, 8, 60, 14, 4);
   // The message is centred in the box's 40 inner columns.
-  WriteAt(10, 20 + (40 - static_cast<int>(message.size())) / 2, kNoticeAttr, message);
-  WriteAt(12, 31, kPromptAttr, " Нажмите <Enter> "_866);
+  WriteAt(10, 20 + (40 - static_cast<int>(message.size())) / 2, message, kBoxAttr);
+  WriteAt(12, 31, " Нажмите <Enter> "_866, kBarAttr);
   Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }

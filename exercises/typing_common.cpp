@@ -79,7 +79,7 @@ void PlaceCursor(int row, int col) {
   platform::GotoXY(col + 1, row + 1);
 }
 
-void WriteAt(int row, int col, uint8_t attr, std::string_view text) {
+void WriteAt(int row, int col, std::string_view text, uint8_t attr) {
   // A cell off the screen would leave the cursor where it was; nothing is written then.
   if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
   platform::GotoXY(col + 1, row + 1);
@@ -103,7 +103,7 @@ void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShi
     platform::CrtWrite(st.text);
     platform::Window(1, 1, platform::kCols, platform::kRows);
   }
-  if (writeTaskNumber) WriteAt(R, left, kPanelAttr, std::to_string(Score().taskNumber));
+  if (writeTaskNumber) WriteAt(R, left, std::to_string(Score().taskNumber), kPanelAttr);
 
   for (int r = R; r < R + s; ++r)
     for (int c = C - 1; c <= C + Wd; ++c) PutAttr(r, c, kPanelAttr);
@@ -119,7 +119,7 @@ void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
   DrawBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(top), static_cast<int16_t>(C + Wd + 2),
           static_cast<int16_t>(top + 3), 4);
   DrawDivider(top, C - 3, C + Wd + 2);
-  WriteAt(promptRow, promptCol, kBarAttr, " Нажмите <Enter> "_866);
+  WriteAt(promptRow, promptCol, " Нажмите <Enter> "_866, kBarAttr);
   Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }
