@@ -188,6 +188,9 @@ TEST(MenuCheck, EveryFaultIsFoundAtItsLine) {
        "more than 24 lines"},
       {"undefined submenu", "[M0]\nКурс.\n$.\nДальше.[M5]\n#\n", 4, "menu 5 is not defined"},
       {"submenu out of range", "[M0]\nКурс.\n$.\nДальше.[M31]\n#\n", 4, "is not [M0] to [M29]"},
+      // A lone "[" once ended the check with an exception.
+      {"submenu reference cut short", "[M0]\nКурс.[\n$.\nУрок.{les}\n#\n", 2, "is not [M0] to [M29]"},
+      {"reference closed at once", "[M0]\nКурс.\n$.\nДальше.[]\n#\n", 4, "is not [M0] to [M29]"},
       {"unknown lesson", "[M0]\nКурс.\n$.\nУрок.{nosuch}\n#\n", 4, "no lesson named \"nosuch\""},
       {"dot inside the text", "[M0]\nКурс.\n$.\nН и НН. Урок.{les}\n#\n", 4, "cannot hold \".\""},
       {"line without a dot", "[M0]\nКурс\n$.\nУрок.{les}\n#\n", 2, "needs \".\""},

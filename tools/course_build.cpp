@@ -38,11 +38,7 @@ void CheckMenuValues(const SourceFile& menu, const std::vector<MenuLineParts>& p
     // A "{" left over is a lesson reference already reported.
     if (!p.value.empty() && p.value[0] == '{') continue;
     if (!p.value.empty() && p.value[0] == '[') {
-      const size_t close = p.value.find(']');
-      // "[" or "[M" alone: nothing after the "[M" to read.
-      const std::string sub =
-          p.value.size() < 2 ? "" : p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2);
-      if (!ParseMenuNumber(sub, v) || v < 0 || v > 29)
+      if (!ParseMenuNumber(MenuReferenceNumber(p.value), v) || v < 0 || v > 29)
         diag.Error(menu.path, number, "submenu reference \"" + Shown(p.value) + "\" is not [M0] to [M29]");
       continue;
     }

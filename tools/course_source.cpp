@@ -97,8 +97,7 @@ std::vector<MenuLineParts> SplitMenu(const SourceFile& menu) {
     if (!inMenu) {
       if (line.size() >= 3 && line[0] == '[' && (line[1] == 'M' || line[1] == '\x8C')) {
         p.kind = MenuLineParts::Kind::Header;
-        const size_t close = line.find(']');
-        p.menuNumber = line.substr(2, close == std::string::npos ? std::string::npos : close - 2).substr(0, 5);
+        p.menuNumber = MenuReferenceNumber(line).substr(0, 5);
         inMenu = true;
       }
       continue;
@@ -174,6 +173,12 @@ bool ParseMenuNumber(const std::string& text, int32_t& value) {
   if (digits == 0 || i != text.size()) return false;
   value = static_cast<int32_t>(negative ? -v : v);
   return true;
+}
+
+std::string MenuReferenceNumber(const std::string& reference) {
+  if (reference.size() < 2) return {};
+  const size_t close = reference.find(']');
+  return reference.substr(2, close == std::string::npos || close < 2 ? std::string::npos : close - 2);
 }
 
 }  // namespace lessonc

@@ -73,4 +73,8 @@ std::vector<LessonRef> FindLessonRefs(const SourceFile& menu, Diagnostics& diag)
 // sign, decimal digits or "$" and hexadecimal digits, nothing after).
 bool ParseMenuNumber(const std::string& text, int32_t& value);
 
+// What stands between "[M" and "]" of a menu reference ("[M12]" gives "12"); the
+// rest after "[M" when no "]" follows, empty when not even "[M" is there.
+std::string MenuReferenceNumber(const std::string& reference);
+
 }  // namespace lessonc

@@ -109,9 +109,7 @@ void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNam
       continue;
     }
     if (StartsWith(p.value, '[')) {
-      const size_t close = p.value.find(']');
-      const std::string sub = p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2);
-      if (!ParseMenuNumber(sub, v) || v < 0 || v > 29) {
+      if (!ParseMenuNumber(MenuReferenceNumber(p.value), v) || v < 0 || v > 29) {
         err(src.number, "the submenu reference \"" + U(p.value) + "\" is not [M0] to [M29]",
             "ссылка на подменю «" + U(p.value) + "» — не [M0]…[M29]");
         continue;
@@ -153,9 +151,8 @@ void CheckMenu(const SourceFile& menu, const std::vector<std::string>& lessonNam
     for (size_t k = static_cast<size_t>(m.separator); k < m.lines.size(); ++k) {
       const MenuLineParts& p = parts[m.lines[k]];
       if (!StartsWith(p.value, '[')) continue;
-      const size_t close = p.value.find(']');
       int32_t v = 0;
-      if (ParseMenuNumber(p.value.substr(2, close == std::string::npos ? std::string::npos : close - 2), v) &&
+      if (ParseMenuNumber(MenuReferenceNumber(p.value), v) &&
           v >= 0 && v <= 29 && !menus.count(v))
         err(menu.lines[m.lines[k]].number, "menu " + N(v) + " is not defined", "меню " + N(v) + " не описано");
     }
