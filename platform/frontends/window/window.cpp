@@ -118,7 +118,10 @@ class WindowFrontEnd : public FrontEnd {
       : title_(opt.windowTitle.empty() ? opt.programName : opt.windowTitle),
         square_(opt.squarePixels),
         scheme_(opt.highContrast ? palette::Scheme::HighContrast : palette::Scheme::Standard) {}
-  ~WindowFrontEnd() override { Stop(); }
+  // RunProgram calls Stop. A front end still started when the process exits
+  // is left alone: Xlib ends the program with exit() when the display has gone
+  // away, and SDL would then wait for that display forever.
+  ~WindowFrontEnd() override = default;
 
   void Start() override {
     // The window's own pixels, not a GL texture behind them: shared memory
@@ -126,6 +129,9 @@ class WindowFrontEnd : public FrontEnd {
     // framebuffer (a software one above all) draws the whole window each time.
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ctrl+C and kill end the program at once, as in the terminal, rather than
+    // becoming a quit event that a program whose display has gone never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       HaltWithMessage(2, std::string("cannot open a window: ") + SDL_GetError() + "\n");
     started_ = true;
