@@ -3,6 +3,7 @@
 // coloured, praise or scold in a box joined below.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "exercises/choice_screen.h"
 #include "exercises/exercises.h"
@@ -54,22 +55,15 @@ int16_t Height(const Answer& a) {
   return static_cast<int16_t>(a.last - a.first);
 }
 
+// Only answers of the same height trade places; the rows stay where they are.
 void Shuffle(AnswerList& list) {
-  const int n = list.count;
-  if (n < 2) return;
-  const int k = platform::RandomInt(n * n);
-  for (int i = 0; i < k; ++i) {
-    const int a = 1 + platform::RandomInt(n);
-    int b;
-    do b = 1 + platform::RandomInt(n);
-    while (b == a);
-    Answer& x = list.answers[a - 1];
-    Answer& y = list.answers[b - 1];
-    // Only answers of the same height trade places; the rows stay where they are.
-    if (Height(x) == Height(y)) {
-      std::swap(x.text, y.text);
-      std::swap(x.right, y.right);
-    }
+  std::vector<int> heights;
+  for (int i = 0; i < list.count; ++i) heights.push_back(Height(list.answers[i]));
+  const std::vector<int> order = task_rules::ShuffleChoiceOrder(heights, platform::RandomInt);
+  const AnswerList before = list;
+  for (int i = 0; i < list.count; ++i) {
+    list.answers[i].text = before.answers[order[static_cast<size_t>(i)]].text;
+    list.answers[i].right = before.answers[order[static_cast<size_t>(i)]].right;
   }
 }
 

@@ -54,15 +54,9 @@ void ReadPage(Page& pg, int statementLines) {
 }
 
 void ShuffleLines(Page& pg) {
-  const int n = pg.n;
-  const int k = platform::RandomInt(n);
-  for (int e = 0; e < k; ++e) {
-    const int a = platform::RandomInt(n);
-    int b;
-    do b = platform::RandomInt(n);
-    while (b == a);
-    std::swap(pg.raw[a], pg.raw[b]);
-  }
+  const std::vector<int> order = task_rules::ShuffleLetterLines(pg.n, platform::RandomInt);
+  std::vector<std::string> before(pg.raw, pg.raw + pg.n);
+  for (int i = 0; i < pg.n; ++i) pg.raw[i] = std::move(before[static_cast<size_t>(order[static_cast<size_t>(i)])]);
 }
 
 void ConvertPlaces(Page& pg) {

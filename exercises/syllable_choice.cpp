@@ -119,16 +119,9 @@ void ReadPage(Page& page, int s) {
 }
 
 void ShufflePage(Page& page) {
-  const int n = page.count;
-  if (n < 2) return;
-  const int k = platform::RandomInt(n);
-  for (int i = 0; i < k; ++i) {
-    const int a = 1 + platform::RandomInt(n);
-    int b;
-    do b = 1 + platform::RandomInt(n);
-    while (b == a);
-    std::swap(page.lines[a - 1], page.lines[b - 1]);
-  }
+  const std::vector<int> order = task_rules::ShuffleSyllableLines(page.count, platform::RandomInt);
+  const std::vector<SyllableLine> before(page.lines, page.lines + page.count);
+  for (int i = 0; i < page.count; ++i) page.lines[i] = before[static_cast<size_t>(order[static_cast<size_t>(i)])];
 }
 
 int Length(const SyllableLine& l) {

@@ -217,4 +217,14 @@ struct MarkBox {
 // + 6, `words` the text's selectable words.
 MarkBox LayOutMarkWords(int taskLines, int taskWidth, int top, int words, int nameLength);
 
+// ---- The shuffles of Q, W and O
+// Each returns order[position] = the index of the item shown there, drawn with
+// `draw` (uniform in 0 .. n-1; the tutor's generator), so that the exercises
+// and whatever must know the shown order (the answer keys) draw alike.
+using Draw = int (*)(int);
+// Q: only answers of the same height trade places; `heights` by position.
+std::vector<int> ShuffleChoiceOrder(const std::vector<int>& heights, Draw draw);
+std::vector<int> ShuffleLetterLines(int n, Draw draw);    // W, one page
+std::vector<int> ShuffleSyllableLines(int n, Draw draw);  // O, one page
+
 }  // namespace task_rules

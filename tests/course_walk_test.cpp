@@ -14,40 +14,14 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "tests/support/course_menus.h"
 #include "tools/course_source.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Target {
-  std::vector<int> path;  // 0-based selectable line in each menu on the way
-  std::string lesson;     // the lesson's name
-  std::string menuText;   // what the menu line says, for messages
-};
-
-void Walk(const std::map<int, std::vector<lessonc::MenuLineParts>>& menus, int m, std::vector<int>& path,
-          std::vector<Target>& out) {
-  const auto& lines = menus.at(m);
-  int selectable = -1;
-  bool below = false;
-  for (const auto& p : lines) {
-    if (p.text == "$") {
-      below = true;
-      continue;
-    }
-    if (!below) continue;
-    ++selectable;
-    path.push_back(selectable);
-    if (!p.value.empty() && p.value[0] == '[') {
-      Walk(menus, std::stoi(p.value.substr(2, p.value.find(']') - 2)), path, out);
-    } else if (!p.value.empty() && p.value[0] == '{') {
-      // The value proper is cut to five characters; the name is in the full line.
-      out.push_back({path, p.menuNumber, platform::Cp866ToUtf8(p.text)});
-    }
-    path.pop_back();
-  }
-}
+using course_menus::Target;
 
 std::string TitleOf(const fs::path& lesson) {
   std::ifstream in(lesson);
@@ -80,35 +54,12 @@ TEST(CourseWalk, EveryLessonOfEveryClassOpensInTheTutor) {
   int opened = 0, named = 0;
   for (int cls = 5; cls <= 9; ++cls) {
     const fs::path dir = fs::path(TUTOR_SOURCE_DIR) / "course" / std::to_string(cls);
-    lessonc::SourceFile menu;
-    lessonc::Diagnostics diag;
-    ASSERT_TRUE(lessonc::ReadSource((dir / "menu.txt").string(), menu, diag));
-    std::map<int, std::vector<lessonc::MenuLineParts>> menus;
-    int current = -1;
-    const auto parts = lessonc::SplitMenu(menu);
-    for (size_t i = 0; i < parts.size(); ++i) {
-      lessonc::MenuLineParts p = parts[i];
-      if (p.kind == lessonc::MenuLineParts::Kind::Header) current = std::stoi(p.menuNumber);
-      if (p.kind != lessonc::MenuLineParts::Kind::Line) continue;
-      // Keep the lesson name of a {name} value where the walk finds it.
-      const std::string& line = menu.lines[i].text;
-      if (p.hasDot && line.compare(p.valueStart, 1, "{") == 0)
-        p.menuNumber = line.substr(p.valueStart + 1, line.find('}', p.valueStart) - p.valueStart - 1);
-      menus[current].push_back(p);
-    }
     std::vector<Target> targets;
-    std::vector<int> path;
-    Walk(menus, 0, path, targets);
+    ASSERT_TRUE(course_menus::LessonsOfMenu((dir / "menu.txt").string(), targets));
     EXPECT_GE(targets.size(), 15u) << "class " << cls << ": at least 15 lessons in the menus";
     named += static_cast<int>(targets.size());
     for (const Target& t : targets) {
-      std::string keys = "wait:500 Space\nShift+\"и\" \"ванов\" Enter\nShift+\"п\" \"етя\" Enter\n";
-      for (int i = 5; i < cls; ++i) keys += "Right\n";
-      keys += "Enter\n";
-      for (int step : t.path) {
-        for (int i = 0; i < step; ++i) keys += "Down\n";
-        keys += "Enter\n";
-      }
+      std::string keys = course_menus::KeysToLesson(cls, t);
       keys += "Esc\nEnter\n";  // the give-up dialog, on "Да"
       const fs::path run = root / (std::to_string(cls) + "-" + t.lesson);
       fs::create_directories(run);

@@ -163,13 +163,15 @@ const Command kCommands[] = {
      Try},
     {"preview",
      "  lessonc preview LESSON.les -o DIR [--keys KEYFILE | --wrong]\n"
-     "      a PNG picture of every screen of the lesson (DIR/NNNN.png), answered with the\n"
-     "      keys of KEYFILE (a headless key script); --wrong (and no --keys): Enter at\n"
-     "      every stop, so every task is answered wrong and its wrong-answer screens show\n",
+     "      a PNG picture of every screen of the lesson (DIR/NNNN.png), every task\n"
+     "      answered right (the keys are worked out from the lesson); --keys: the keys of\n"
+     "      KEYFILE (a headless key script) instead; --wrong: Enter at every stop, so\n"
+     "      every task is answered wrong and its wrong-answer screens show\n",
      "  lessonc preview УРОК.les -o ПАПКА [--keys ФАЙЛ | --wrong]\n"
-     "      картинка PNG каждого экрана урока (ПАПКА/NNNN.png); ответы — клавиши из\n"
-     "      ФАЙЛА (сценарий без экрана); --wrong (и без --keys): Enter на каждой\n"
-     "      остановке, все задания решены неверно и видны экраны неверных ответов\n",
+     "      картинка PNG каждого экрана урока (ПАПКА/NNNN.png), все задания решены\n"
+     "      верно (клавиши выводятся из урока); --keys: вместо них клавиши из ФАЙЛА\n"
+     "      (сценарий без экрана); --wrong: Enter на каждой остановке, все задания\n"
+     "      решены неверно и видны экраны неверных ответов\n",
      Preview},
     {"unpack",
      "  lessonc unpack MENUFILE LESSONFILE DIR\n"

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/dosfile.h"
+#include "platform/places.h"
+#include "tools/answer_keys.h"
 #include "tools/authoring.h"
 #include "tools/course_build.h"
 #include "tools/sections.h"
@@ -119,6 +122,28 @@ int RunTutor(const std::string& tutor, const std::vector<std::string>& args) {
 
 bool Russian() { return LangFromEnvironment() == Lang::Ru; }
 
+constexpr uint64_t kPreviewSeed = 1;  // the shuffles of a preview run
+
+// The right answers of the lesson for the preview run (its seed, the pupil
+// "Incognito"), typed through the key table the tutor will find. An answer
+// no key gives is named on standard error, and the preview goes on.
+int RightAnswerScript(const std::string& lessonPath, const std::string& tutor, std::string& script) {
+  KeyTable table;
+  std::string error;
+  platform::SetProgramPath(tutor);  // the key table is searched for as the tutor searches
+  if (!ReadKeyTable(platform::KeyTablePath(), table, error)) return Fail(error);
+  SourceFile src;
+  Diagnostics diag;
+  if (!ReadSource(lessonPath, src, diag)) return Fail(lessonPath + ": cannot be read");
+  AnswerKeyOptions options;
+  options.seed = kPreviewSeed;
+  const AnswerKeys keys = RightAnswerKeys(src, table, options);
+  for (const std::string& u : keys.untypable)
+    std::fprintf(stderr, Russian() ? "%s: ответ не набрать\n" : "%s: the answer cannot be typed\n", u.c_str());
+  script = keys.script;
+  return 0;
+}
+
 }  // namespace
 
 std::string TryMenuSource(const std::string& lessonName, const std::string& titleUtf8) {
@@ -182,12 +207,19 @@ int PreviewCommand(int argc, char** argv, const char* argv0) {
   ScratchFolder dir;
   if (!MakeScratchFolder("preview", dir, error)) return Fail(error);
   if (const int st = BuildTryCourse(lesson, dir.path)) return st;
-  // Without the author's keys, Enter at every stop: each page turns, each
-  // task takes the empty answer and shows what a wrong one gives.
+  // Without the author's keys, the right answers worked out from the lesson;
+  // with --wrong, Enter at every stop: each page turns, each task takes the
+  // empty answer and shows what a wrong one gives.
   if (keys.empty()) {
     keys = (dir.path / "keys.txt").string();
+    std::string script;
+    if (wrong) {
+      for (int i = 0; i < 400; ++i) script += "Enter\n";
+    } else if (const int st = RightAnswerScript(lesson, tutor, script)) {
+      return st;
+    }
     std::ofstream out(keys);
-    for (int i = 0; i < 400; ++i) out << "Enter\n";
+    out << script;
     if (!out) return Fail("cannot write " + keys);
   }
   std::error_code ec;
@@ -198,7 +230,7 @@ int PreviewCommand(int argc, char** argv, const char* argv0) {
       return Fail(outDir + " holds pictures already; preview into an empty folder");
   const fs::path snaps = dir.path / "snaps";
   const int st = RunTutor(tutor, {"--data", dir.path.string(), "--lesson", "500.cod:0", "--seed",
-                                  "1", "--headless", keys, "--snapshots", snaps.string(),
+                                  std::to_string(kPreviewSeed), "--headless", keys, "--snapshots", snaps.string(),
                                   "--pictures"});
   int pictures = 0;
   for (int n = 1;; ++n) {
@@ -215,10 +247,8 @@ int PreviewCommand(int argc, char** argv, const char* argv0) {
     std::fprintf(stderr, "%s: %d screen picture%s\n", outDir.c_str(), pictures,
                  pictures == 1 ? "" : "s");
   if (st == 3)
-    std::fputs(Russian() ? "lessonc: урок ждёт ответа, которого не дали клавиши; дайте свои ответы "
-                           "ключом --keys ФАЙЛ\n"
-                         : "lessonc: the lesson waits for an answer the keys did not give; give "
-                           "your answers with --keys KEYFILE\n",
+    std::fputs(Russian() ? "lessonc: урок ждёт ответа, которого не дали клавиши\n"
+                         : "lessonc: the lesson waits for an answer the keys did not give\n",
                stderr);
   else if (st != 0)
     return st;

@@ -217,11 +217,14 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptLine>& out, std::
         sl.waitMs = std::stoi(ms);
         continue;
       }
-      if (tok.rfind("key:", 0) == 0) {
+      if (tok.rfind("key:", 0) == 0 || tok.rfind("Shift+key:", 0) == 0) {
+        const bool shifted = tok[0] == 'S';
+        const std::string raw = shifted ? tok.substr(6) : tok;
         ScriptKey k;
-        if (tok.size() != 9 || tok[6] != ':' || !ParseHexByte(tok.substr(4, 2), k.scan) ||
-            !ParseHexByte(tok.substr(7, 2), k.ascii))
+        if (raw.size() != 9 || raw[6] != ':' || !ParseHexByte(raw.substr(4, 2), k.scan) ||
+            !ParseHexByte(raw.substr(7, 2), k.ascii))
           return fail("raw keys are key:SS:AA, not");
+        if (shifted) k.shift = kShiftLeft;
         sl.keys.push_back(k);
         continue;
       }

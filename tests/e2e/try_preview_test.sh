@@ -56,4 +56,12 @@ st=0
   fail "preview --keys: $(cat "$work/err")"
 [ "$(ls "$work"/mine/*.png | wc -l)" -eq "$(ls "$work"/once/*.txt | wc -l)" ] ||
   fail "preview --keys: $(ls "$work"/mine | wc -l) pictures, try made $(ls "$work"/once/*.txt | wc -l) screens"
+# By default every task is answered right: the run (its journal shows it) ends
+# on the grading screen with the mark 5, and the tutor ends cleanly.
+TUTOR_RESULTS="$work/results" "$BIN/lessonc" preview "$LESSON" -o "$work/right" 2>"$work/err" ||
+  fail "preview with the right answers: $(cat "$work/err")"
+grep -q 'cannot be typed' "$work/err" && fail "preview: $(cat "$work/err")"
+grep -q '"mark":5,"gave_up":false' "$work"/results/*.jsonl ||
+  fail "preview did not answer right: $(cat "$work"/results/*.jsonl)"
+[ "$(ls "$work"/right/*.png | wc -l)" -gt 5 ] || fail "preview with the right answers: too few pictures"
 echo "try and preview: $pictures pictures"
