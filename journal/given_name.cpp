@@ -15,7 +15,7 @@ EM_JS(char*, tutor_pupil_name_from_page, (), {
   const given = Module.tutorPupilName;
   if (!given || typeof given !== 'object') return 0;
   const clean = function(s) {
-    return String(s || '').split(String.fromCharCode(9)).join(' ').trim();
+    return String(s || String()).split(String.fromCharCode(9)).join(' ').trim();
   };
   const text = clean(given.surname) + String.fromCharCode(9) + clean(given.name);
   const size = lengthBytesUTF8(text) + 1;
