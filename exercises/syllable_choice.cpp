@@ -50,72 +50,25 @@ std::string SyllableHint() {
          std::string(16, ' ') + std::string("~Enter~ - ввод ответа"_866) + std::string(14, ' ');
 }
 
-// A signed decimal number in the 16-bit range, with an optional sign.
-bool ParseNumber(std::string_view s, int16_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 32768) return false;
-  }
-  if (negative) v = -v;
-  if (v < -32768 || v > 32767) return false;
-  value = static_cast<int16_t>(v);
-  return true;
-}
-
 void TakeLineApart(const std::string& line, SyllableLine& out) {
-  // Without a blank there is no number in front: the whole line is text, and the
-  // missing number beeps like any invalid one.
-  const size_t blank = line.find(' ');
-  const std::string number = blank == std::string::npos ? std::string() : line.substr(0, blank);
-  std::string text = blank == std::string::npos ? line : line.substr(blank + 1);
-  if (!ParseNumber(number, out.right)) {
-    platform::CrtWrite('\a');
-    out.right = 0;
+  const task_rules::SyllableLine parts = task_rules::SplitSyllableLine(line);
+  if (!parts.numberValid) platform::CrtWrite('\a');
+  out.right = static_cast<int16_t>(parts.right);
+  out.choices = static_cast<int16_t>(parts.first.size());
+  for (size_t i = 0; i < parts.first.size(); ++i) {
+    out.first[i] = static_cast<int16_t>(parts.first[i]);
+    out.last[i] = static_cast<int16_t>(parts.last[i]);
   }
-  out.choices = 0;
-  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[')) {
-    text.erase(open, 1);
-    const size_t close = text.find(']');
-    // A `[` without its `]` makes a choice that runs to the end of the line.
-    int16_t last = static_cast<int16_t>(text.size());
-    if (close != std::string::npos) {
-      last = static_cast<int16_t>(close);  // 1-based position of `]` minus 1
-      text.erase(close, 1);
-    }
-    // Choices beyond the fortieth are shown without brackets but cannot be taken.
-    if (out.choices < kMaxChoices) {
-      out.first[out.choices] = static_cast<int16_t>(open + 1);
-      out.last[out.choices] = last;
-      ++out.choices;
-    }
-  }
-  out.text = StoreText(text, text.size());
+  out.text = StoreText(parts.text, parts.text.size());
 }
 
 void ReadPage(Page& page, int s) {
+  ScriptSource script;
+  const task_rules::SyllablePage read = task_rules::ReadSyllablePage(script, s);
   page.count = 0;
-  page.last = false;
-  if (AtScriptEnd()) {
-    page.last = true;
-    return;
-  }
-  std::string line;
-  do {
-    ReadScriptLine(line);
-    if (FirstChar(line) == '#') {
-      page.last = page.metEnd = true;
-      return;
-    }
-    TakeLineApart(line, page.lines[page.count++]);
-  } while (page.count < task_rules::TwoColumnPageCapacity(s) && !AtScriptEnd());
-  // A list that the script ends without its `#` line ends with this page.
-  if (AtScriptEnd()) page.last = true;
+  for (const std::string& line : read.lines) TakeLineApart(line, page.lines[page.count++]);
+  page.last = read.last;
+  page.metEnd = read.metEnd;
 }
 
 void ShufflePage(Page& page) {

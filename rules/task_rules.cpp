@@ -473,3 +473,71 @@ MarkBox LayOutMarkWords(int taskLines, int taskWidth, int top, int words, int na
 }
 
 }  // namespace task_rules
+
+namespace task_rules {
+
+namespace {
+// A signed decimal number in the 16-bit range, with an optional sign.
+bool ParseNumber(std::string_view s, int& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 32768) return false;
+  }
+  if (negative) v = -v;
+  if (v < -32768 || v > 32767) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+}  // namespace
+
+SyllableLine SplitSyllableLine(const std::string& line) {
+  SyllableLine out;
+  const size_t blank = line.find(' ');
+  const std::string number = blank == std::string::npos ? std::string() : line.substr(0, blank);
+  std::string text = blank == std::string::npos ? line : line.substr(blank + 1);
+  out.numberValid = ParseNumber(number, out.right);
+  if (!out.numberValid) out.right = 0;
+  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[')) {
+    text.erase(open, 1);
+    const size_t close = text.find(']');
+    int last = static_cast<int>(text.size());
+    if (close != std::string::npos) {
+      last = static_cast<int>(close);  // 1-based position of `]` minus 1
+      text.erase(close, 1);
+    }
+    if (static_cast<int>(out.first.size()) < kSyllableChoices) {
+      out.first.push_back(static_cast<int>(open + 1));
+      out.last.push_back(last);
+    }
+  }
+  out.text = std::move(text);
+  return out;
+}
+
+SyllablePage ReadSyllablePage(LineSource& in, int statementLines) {
+  SyllablePage page;
+  if (in.AtEnd()) {
+    page.last = true;
+    return page;
+  }
+  std::string line;
+  do {
+    in.Read(line);
+    if (FirstChar(line) == '#') {
+      page.last = page.metEnd = true;
+      return page;
+    }
+    page.lines.push_back(line);
+  } while (static_cast<int>(page.lines.size()) < TwoColumnPageCapacity(statementLines) && !in.AtEnd());
+  // A list that the script ends without its `#` line ends with this page.
+  if (in.AtEnd()) page.last = true;
+  return page;
+}
+
+}  // namespace task_rules

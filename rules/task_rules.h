@@ -174,6 +174,26 @@ struct SyllableBox {
 };
 // `lengths` are the page's shown lines (brackets out) in their shown order.
 SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines, int statementWidth);
+// One line of the list as the exercise takes it apart: the number of the right
+// choice before the first blank (without a blank the whole line is text and the
+// number is missing), the text without its brackets, and the 1-based first and
+// last positions of each choice in it (a `[` without its `]` runs to the end of
+// the line; choices past kSyllableChoices are shown but cannot be taken).
+struct SyllableLine {
+  int right = 0;             // 0 when the number is missing or no 16-bit decimal number
+  bool numberValid = false;  // the exercise beeps for a line whose number is not
+  std::string text;
+  std::vector<int> first, last;
+};
+SyllableLine SplitSyllableLine(const std::string& line);
+// One page's lines, up to the `#` line (`metEnd`), the page's capacity under a
+// statement of `statementLines` lines, or the end of the script; `last` when the
+// list ends with this page.
+struct SyllablePage {
+  std::vector<std::string> lines;
+  bool last = false, metEnd = false;
+};
+SyllablePage ReadSyllablePage(LineSource& in, int statementLines);
 // With the script at its end after the statement there is no line left for a
 // page (not even the `#` line): the body is refused as empty.
 inline Refusal SyllableRefusal(const LineSource& afterStatement) {

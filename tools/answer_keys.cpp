@@ -275,45 +275,27 @@ void Writer::Syllables() {
   const int s = static_cast<int>(st.lines.size());
   for (;;) {
     struct Item {
-      int right = 0, choices = 0, line = 0;
+      task_rules::SyllableLine parts;
+      int line = 0;
     };
+    const int firstLine = in_.LastLine() + 1;
+    const task_rules::SyllablePage page = task_rules::ReadSyllablePage(in_, s);
     std::vector<Item> items;
-    bool last = false, metEnd = false;
-    if (in_.AtEnd()) {
-      last = true;
-    } else {
-      std::string text;
-      do {
-        in_.Read(text);
-        if (First(text) == '#') {
-          last = metEnd = true;
-          break;
-        }
-        Item it;
-        it.line = in_.LastLine();
-        const size_t blank = text.find(' ');
-        const std::string number = blank == std::string::npos ? "" : text.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? text : text.substr(blank + 1);
-        it.right = !number.empty() && number.size() < 6 && number.find_first_not_of("0123456789+") == std::string::npos
-                       ? std::atoi(number.c_str())
-                       : 0;
-        for (char c : rest) it.choices += c == '[';
-        it.choices = std::min(it.choices, task_rules::kSyllableChoices);
-        items.push_back(it);
-      } while (static_cast<int>(items.size()) < task_rules::TwoColumnPageCapacity(s) && !in_.AtEnd());
-      if (!metEnd && in_.AtEnd()) last = true;
-    }
+    for (const std::string& text : page.lines)
+      items.push_back({task_rules::SplitSyllableLine(text), firstLine + static_cast<int>(items.size())});
+    const bool last = page.last, metEnd = page.metEnd;
     if (items.empty() && !metEnd) return;
     const std::vector<int> order = task_rules::ShuffleSyllableLines(static_cast<int>(items.size()), platform::RandomInt);
     for (int pos : order) {
       const Item& it = items[static_cast<size_t>(pos)];
-      if (it.choices == 0) continue;
-      if (it.right < 1 || it.right > it.choices) {
-        Untypable(it.line, "the right choice " + std::to_string(it.right) + " is not one of the line's choices");
+      const int choices = static_cast<int>(it.parts.first.size()), right = it.parts.right;
+      if (choices == 0) continue;  // not asked
+      if (right < 1 || right > choices) {
+        Untypable(it.line, "the right choice " + std::to_string(right) + " is not one of the line's choices");
         Key("Enter");
         continue;
       }
-      Keys("Right", it.right - 1);
+      Keys("Right", right - 1);
       Key("Enter");
     }
     Key("Enter");
