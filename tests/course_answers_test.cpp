@@ -75,7 +75,8 @@ std::string FirstWrongRow(const fs::path& snaps) {
 TEST(CourseAnswers, EveryLessonDoneRightEndsWithTheMarkFive) {
   lessonc::KeyTable table;
   std::string error;
-  ASSERT_TRUE(lessonc::ReadKeyTable(std::string(TUTOR_BIN_DIR) + "/russ_key.tab", table, error)) << error;
+  ASSERT_TRUE(lessonc::ReadKeyTable(std::string(TUTOR_BIN_DIR) + "/russ_key.tab", table, error))
+      << error;
   char pattern[] = "/tmp/course-answers-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path root = pattern;
@@ -86,7 +87,8 @@ TEST(CourseAnswers, EveryLessonDoneRightEndsWithTheMarkFive) {
     ASSERT_TRUE(course_menus::LessonsOfMenu((dir / "menu.txt").string(), targets));
     for (const course_menus::Target& t : targets) {
       ++lessons;
-      const std::string where = "class " + std::to_string(cls) + ", " + t.lesson + " (" + t.menuText + ")";
+      const std::string where =
+          "class " + std::to_string(cls) + ", " + t.lesson + " (" + t.menuText + ")";
       lessonc::SourceFile src;
       lessonc::Diagnostics diag;
       ASSERT_TRUE(lessonc::ReadSource((dir / (t.lesson + ".les")).string(), src, diag)) << where;
@@ -94,16 +96,18 @@ TEST(CourseAnswers, EveryLessonDoneRightEndsWithTheMarkFive) {
       options.seed = kSeed;
       options.nameLength = kPupilNameLength;
       const lessonc::AnswerKeys answers = lessonc::RightAnswerKeys(src, table, options);
-      for (const std::string& u : answers.untypable) ADD_FAILURE() << where << ": cannot be typed: " << u;
+      for (const std::string& u : answers.untypable)
+        ADD_FAILURE() << where << ": cannot be typed: " << u;
 
       const fs::path run = root / (std::to_string(cls) + "-" + t.lesson);
       fs::create_directories(run / "results");
       std::ofstream(run / "keys.txt") << course_menus::KeysToLesson(cls, t) << answers.script;
       const auto tutor = [&](bool snapshots) {
-        const std::string cmd = std::string(TUTOR_BIN_DIR) + "/tutor --headless " + (run / "keys.txt").string() +
-                                " --results " + (run / "results").string() + " --seed " + std::to_string(kSeed) +
-                                (snapshots ? " --snapshots " + (run / "snaps").string() : std::string()) + " 2>" +
-                                (run / "stderr.txt").string();
+        const std::string cmd =
+            std::string(TUTOR_BIN_DIR) + "/tutor --headless " + (run / "keys.txt").string() +
+            " --results " + (run / "results").string() + " --seed " + std::to_string(kSeed) +
+            (snapshots ? " --snapshots " + (run / "snaps").string() : std::string()) + " 2>" +
+            (run / "stderr.txt").string();
         return std::system(cmd.c_str());
       };
       const int st = tutor(false);
@@ -129,8 +133,9 @@ TEST(CourseAnswers, EveryLessonDoneRightEndsWithTheMarkFive) {
       fs::remove_all(run / "results");
       fs::create_directories(run / "results");
       tutor(true);
-      ADD_FAILURE() << where << ": not done right:" << faults << "\n  the first wrong answer: "
-                    << FirstWrongRow(run / "snaps") << "\n  keys: " << (run / "keys.txt").string();
+      ADD_FAILURE() << where << ": not done right:" << faults
+                    << "\n  the first wrong answer: " << FirstWrongRow(run / "snaps")
+                    << "\n  keys: " << (run / "keys.txt").string();
     }
   }
   EXPECT_GE(lessons, 5 * 15);

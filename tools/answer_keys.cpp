@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "platform/cp866.h"
 #include "platform/random.h"
@@ -42,10 +42,13 @@ class Lines : public task_rules::LineSource {
 
 // Small letters of CP866 (а-п, р-я, ё) and of Latin.
 bool IsSmallLetter(uint8_t c) {
-  return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF) || c == 0xF1 || (c >= 'a' && c <= 'z');
+  return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF) || c == 0xF1 ||
+         (c >= 'a' && c <= 'z');
 }
 
-char First(const std::string& s) { return s.empty() ? '\0' : s[0]; }
+char First(const std::string& s) {
+  return s.empty() ? '\0' : s[0];
+}
 
 // Writes the keys; one definition of each exercise's key protocol.
 class Writer {
@@ -75,13 +78,15 @@ class Writer {
   // capital at all); -1 when none.
   int ScanFor(int plane, uint8_t ch) const {
     for (int s = 1; s < 256; ++s)
-      if (table_[plane + s] == ch && (plane != kSmallPlane || table_[kCapitalPlane + s] != kNoChar)) return s;
+      if (table_[plane + s] == ch && (plane != kSmallPlane || table_[kCapitalPlane + s] != kNoChar))
+        return s;
     return -1;
   }
   bool TypeOn(int plane, uint8_t ch, bool shift, int line, const char* what) {
     const int scan = ch >= 33 && ch != kNoChar ? ScanFor(plane, ch) : -1;
     if (scan < 0) {
-      Untypable(line, std::string(what) + " \"" + platform::Cp866ToUtf8(std::string(1, static_cast<char>(ch))) +
+      Untypable(line, std::string(what) + " \"" +
+                          platform::Cp866ToUtf8(std::string(1, static_cast<char>(ch))) +
                           "\" is on no key of the key table");
       return false;
     }
@@ -160,7 +165,8 @@ void Writer::Branch(int top) {
     return;
   }
   int at = 0;
-  while (at < static_cast<int>(task.answers.size()) && task.answers[static_cast<size_t>(at)].right) ++at;
+  while (at < static_cast<int>(task.answers.size()) && task.answers[static_cast<size_t>(at)].right)
+    ++at;
   if (at == static_cast<int>(task.answers.size())) at = 0;  // every answer ends the lesson
   Keys("Down", at);
   Key("Enter");
@@ -191,11 +197,13 @@ void Writer::Letters() {
     std::vector<int> lengths;
     int places = 0;
     for (int i = 0; i < n; ++i) {
-      lines.push_back(task_rules::ConvertLetterLine(page.raw[static_cast<size_t>(order[static_cast<size_t>(i)])]));
+      lines.push_back(task_rules::ConvertLetterLine(
+          page.raw[static_cast<size_t>(order[static_cast<size_t>(i)])]));
       lengths.push_back(static_cast<int>(lines.back().text.size()));
       places += static_cast<int>(lines.back().answers.size());
     }
-    const task_rules::LetterBox box = task_rules::LayOutLetterPage(lengths, places, st.lines, st.width);
+    const task_rules::LetterBox box =
+        task_rules::LayOutLetterPage(lengths, places, st.lines, st.width);
     Task(line, "@W, task " + std::to_string(taskNumber_));
     if (!box.fits) {
       if (!page.last) {
@@ -230,16 +238,17 @@ void Writer::Punctuation(char mode) {
   const int line = in_.LastLine();
   const task_rules::TypingStatement st = task_rules::ReadTypingStatement(in_, prefix_, indent_);
   const task_rules::PunctuationText text = task_rules::ReadPunctuationText(in_);
-  const task_rules::PunctuationBox box =
-      task_rules::LayOutPunctuation(st.lines, st.width, text.width, static_cast<int>(text.lines.size()),
-                                    text.allPlaces, text.tooLongLine != 0);
+  const task_rules::PunctuationBox box = task_rules::LayOutPunctuation(
+      st.lines, st.width, text.width, static_cast<int>(text.lines.size()), text.allPlaces,
+      text.tooLongLine != 0);
   Task(line, std::string("@") + mode);
   if (!box.fits) {
     Key("Enter");
     return;
   }
   int places = 0;
-  for (size_t i = 0; i < text.lines.size() && i < static_cast<size_t>(task_rules::kPunctuationLines); ++i)
+  for (size_t i = 0;
+       i < text.lines.size() && i < static_cast<size_t>(task_rules::kPunctuationLines); ++i)
     for (const task_rules::PunctuationPlace& p : text.lines[i].places) {
       if (places++ >= task_rules::kPunctuationPlaces) break;
       if (p.kind == task_rules::PlaceKind::Join) {
@@ -282,16 +291,19 @@ void Writer::Syllables() {
     const task_rules::SyllablePage page = task_rules::ReadSyllablePage(in_, s);
     std::vector<Item> items;
     for (const std::string& text : page.lines)
-      items.push_back({task_rules::SplitSyllableLine(text), firstLine + static_cast<int>(items.size())});
+      items.push_back(
+          {task_rules::SplitSyllableLine(text), firstLine + static_cast<int>(items.size())});
     const bool last = page.last, metEnd = page.metEnd;
     if (items.empty() && !metEnd) return;
-    const std::vector<int> order = task_rules::ShuffleSyllableLines(static_cast<int>(items.size()), platform::RandomInt);
+    const std::vector<int> order =
+        task_rules::ShuffleSyllableLines(static_cast<int>(items.size()), platform::RandomInt);
     for (int pos : order) {
       const Item& it = items[static_cast<size_t>(pos)];
       const int choices = static_cast<int>(it.parts.first.size()), right = it.parts.right;
       if (choices == 0) continue;  // not asked
       if (right < 1 || right > choices) {
-        Untypable(it.line, "the right choice " + std::to_string(right) + " is not one of the line's choices");
+        Untypable(it.line, "the right choice " + std::to_string(right) +
+                               " is not one of the line's choices");
         Key("Enter");
         continue;
       }
@@ -330,8 +342,8 @@ void Writer::Reading() {
     } else if (letter == 'S') {
       const int line = in_.LastLine();
       const task_rules::MarkTask task = task_rules::ReadMarkTask(in_, prefix_, indent_);
-      const task_rules::MarkBox box =
-          task_rules::LayOutMarkWords(task.allLines, task.width, rt->lineCount + 6, rt->wordCount, opt_.nameLength);
+      const task_rules::MarkBox box = task_rules::LayOutMarkWords(
+          task.allLines, task.width, rt->lineCount + 6, rt->wordCount, opt_.nameLength);
       Task(line, "@S");
       if (box.refusal != task_rules::Refusal::None) {
         Key("Enter");
@@ -344,10 +356,12 @@ void Writer::Reading() {
         if (w.line >= 1 && w.line <= rt->lineCount && w.last >= w.first) {
           const std::string& l = rt->lines[w.line - 1];
           if (static_cast<size_t>(w.first - 1) < l.size())
-            shown = l.substr(static_cast<size_t>(w.first - 1), static_cast<size_t>(w.last - w.first + 1));
+            shown = l.substr(static_cast<size_t>(w.first - 1),
+                             static_cast<size_t>(w.last - w.first + 1));
         }
         bool wanted = false;
-        for (const std::string& named : task.named) wanted = wanted || (!shown.empty() && named == shown);
+        for (const std::string& named : task.named)
+          wanted = wanted || (!shown.empty() && named == shown);
         if (!wanted) continue;
         Keys("Right", i - cursor);
         Key("Space");
@@ -376,27 +390,42 @@ void Writer::Lesson() {
     while (First(line) != '@' && !in_.AtEnd());
     if (in_.AtEnd() || line.size() < 2) break;
     const char letter = line[1];
-    if (std::string_view("DOQRWq").find(letter) != std::string_view::npos) lastKind_ = letter == 'q' ? 'Q' : letter;
-    if (std::string_view("DOQTWdq").find(letter) != std::string_view::npos) SetTaskNumber(taskNumber_ + 1);
+    if (std::string_view("DOQRWq").find(letter) != std::string_view::npos)
+      lastKind_ = letter == 'q' ? 'Q' : letter;
+    if (std::string_view("DOQTWdq").find(letter) != std::string_view::npos)
+      SetTaskNumber(taskNumber_ + 1);
     switch (letter) {
       case 'H':
         SetTaskNumber(0);
         if (!in_.AtEnd()) in_.Read(line);
         rowOpen_ = true;
         break;
-      case 'T': TextPage(); break;
+      case 'T':
+        TextPage();
+        break;
       case 'Q':
-      case 'q': Choice(0, letter); break;
+      case 'q':
+        Choice(0, letter);
+        break;
       case 'I':
         Grading();
         Branch(0);
         break;
-      case 'W': Letters(); break;
+      case 'W':
+        Letters();
+        break;
       case 'D':
-      case 'd': Punctuation(letter); break;
-      case 'O': Syllables(); break;
-      case 'R': Reading(); break;
-      default: break;
+      case 'd':
+        Punctuation(letter);
+        break;
+      case 'O':
+        Syllables();
+        break;
+      case 'R':
+        Reading();
+        break;
+      default:
+        break;
     }
   }
   Grading();
@@ -419,7 +448,8 @@ bool ReadKeyTable(const std::string& path, KeyTable& table, std::string& error) 
   return true;
 }
 
-AnswerKeys RightAnswerKeys(const SourceFile& lesson, const KeyTable& table, const AnswerKeyOptions& options) {
+AnswerKeys RightAnswerKeys(const SourceFile& lesson, const KeyTable& table,
+                           const AnswerKeyOptions& options) {
   AnswerKeys out;
   platform::SeedRandom(options.seed);
   Lines in(lesson);

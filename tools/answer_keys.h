@@ -18,8 +18,8 @@ using KeyTable = std::array<uint8_t, 768>;
 bool ReadKeyTable(const std::string& path, KeyTable& table, std::string& error);
 
 struct AnswerKeyOptions {
-  uint64_t seed = 1;      // the tutor's --seed
-  int nameLength = 9;     // the pupil's name as the tutor shows it ("Incognito")
+  uint64_t seed = 1;   // the tutor's --seed
+  int nameLength = 9;  // the pupil's name as the tutor shows it ("Incognito")
 };
 
 struct AnswerKeys {
@@ -32,6 +32,7 @@ struct AnswerKeys {
 // The keys from the lesson's first directive to its end, the closing grading
 // screen included. `@I` is answered with its first answer that goes on, so that
 // every task of the lesson is walked.
-AnswerKeys RightAnswerKeys(const SourceFile& lesson, const KeyTable& table, const AnswerKeyOptions& options);
+AnswerKeys RightAnswerKeys(const SourceFile& lesson, const KeyTable& table,
+                           const AnswerKeyOptions& options);
 
 }  // namespace lessonc

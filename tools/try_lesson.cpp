@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/config.h"
 #include "platform/dosfile.h"
 #include "platform/places.h"
 #include "tools/answer_keys.h"
@@ -130,7 +131,10 @@ constexpr uint64_t kPreviewSeed = 1;  // the shuffles of a preview run
 int RightAnswerScript(const std::string& lessonPath, const std::string& tutor, std::string& script) {
   KeyTable table;
   std::string error;
-  platform::SetProgramPath(tutor);  // the key table is searched for as the tutor searches
+  // The key table is searched for as the tutor searches (its folder, its
+  // settings); the tutor itself reports what is wrong with the settings.
+  platform::SetProgramPath(tutor);
+  platform::LoadSettings();
   if (!ReadKeyTable(platform::KeyTablePath(), table, error)) return Fail(error);
   SourceFile src;
   Diagnostics diag;

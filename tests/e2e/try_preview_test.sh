@@ -64,4 +64,15 @@ grep -q 'cannot be typed' "$work/err" && fail "preview: $(cat "$work/err")"
 grep -q '"mark":5,"gave_up":false' "$work"/results/*.jsonl ||
   fail "preview did not answer right: $(cat "$work"/results/*.jsonl)"
 [ "$(ls "$work"/right/*.png | wc -l)" -gt 5 ] || fail "preview with the right answers: too few pictures"
+# An expected answer no key types is named with its file and line: a key
+# table (named in the user's tutor.conf) without the comma.
+mkdir -p "$work/cfg/russtutor"
+cp "$BIN/russ_key.tab" "$work/nocomma.tab"
+printf '~' | dd of="$work/nocomma.tab" bs=1 seek=$((0x33)) conv=notrunc 2>/dev/null
+echo "keys = $work/nocomma.tab" >"$work/cfg/russtutor/tutor.conf"
+printf '@H\nПроба\n@D\nРасставьте знаки.\n$\nРаз<,>два<.>\n#\n' >"$work/comma.les"
+XDG_CONFIG_HOME="$work/cfg" "$BIN/lessonc" preview "$work/comma.les" -o "$work/comma" 2>"$work/err" ||
+  fail "preview of comma.les: $(cat "$work/err")"
+grep -q 'comma.les:3: sign "," is on no key of the key table: the answer cannot be typed' "$work/err" ||
+  fail "preview did not name the answer that cannot be typed: $(cat "$work/err")"
 echo "try and preview: $pictures pictures"

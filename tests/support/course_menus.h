@@ -16,8 +16,8 @@ struct Target {
   std::string menuText;   // what the menu line says, for messages
 };
 
-inline void Walk(const std::map<int, std::vector<lessonc::MenuLineParts>>& menus, int m, std::vector<int>& path,
-                 std::vector<Target>& out) {
+inline void Walk(const std::map<int, std::vector<lessonc::MenuLineParts>>& menus, int m,
+                 std::vector<int>& path, std::vector<Target>& out) {
   const auto& lines = menus.at(m);
   int selectable = -1;
   bool below = false;
