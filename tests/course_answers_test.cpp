@@ -5,13 +5,15 @@
 // every counter full; an expected answer no key types is a failure at its
 // file:line, and a wrong answer is named by the screen row that shows it.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +41,14 @@ std::string RecordFault(const std::string& record) {
   if (record.find("\"mark\":5") != std::string::npos) return {};
   if (record.find("\"mark\":null") == std::string::npos) return "a mark below 5";
   // No grading screen: every counter full.
-  static const std::regex counter("\"(questions|letters|signs|joins)\":\\[(\\d+),(\\d+)\\]");
-  for (std::sregex_iterator m(record.begin(), record.end(), counter), end; m != end; ++m)
-    if ((*m)[2] != (*m)[3]) return std::string("not every one of the ") + (*m)[1].str() + " right";
+  for (const char* name : {"questions", "letters", "signs", "joins"}) {
+    const size_t at = record.find("\"" + std::string(name) + "\":[");
+    if (at == std::string::npos) return std::string("no ") + name + " counter";
+    unsigned given = 0, right = 0;
+    if (std::sscanf(record.c_str() + at + std::strlen(name) + 4, "%u,%u", &given, &right) != 2)
+      return std::string("an unreadable ") + name + " counter";
+    if (given != right) return std::string("not every one of the ") + name + " right";
+  }
   return {};
 }
 
