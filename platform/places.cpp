@@ -121,8 +121,8 @@ void SetResultsOption(const std::string& dir) {
 const std::string& ResultsOption() {
   return resultsOption;
 }
-void SetLessonOption(const std::string& spec) {
-  lessonOption = spec;
+void SetLessonOption(const std::string& lesson) {
+  lessonOption = lesson;
 }
 const std::string& LessonOption() {
   return lessonOption;

@@ -55,7 +55,7 @@ const std::string& KeysOption();
 void SetResultsOption(const std::string& dir);
 const std::string& ResultsOption();
 // The tutor's --lesson FILE[:OFFSET]: the lesson to open at once ("" when not given).
-void SetLessonOption(const std::string& spec);
+void SetLessonOption(const std::string& lesson);
 const std::string& LessonOption();
 // `--user` of the key setup programs: edit the user's table.
 void SetUserKeysOption(bool on);

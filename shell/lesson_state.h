@@ -39,8 +39,8 @@ void RunLesson();
 // The whole program body of `tutor`.
 void TutorMain();
 // `tutor --lesson FILE[:OFFSET]`: that lesson at once (no title, no name, no
-// class choice), then the program ends. The spec has passed ParseLessonSpec.
-void OpenLessonMain(const std::string& spec);
+// class choice), then the program ends. The value has passed ParseLessonOption.
+void OpenLessonMain(const std::string& lesson);
 // Splits FILE[:OFFSET] (a file name in the data folder, a byte offset of at
 // most nine digits, 0 when left out); false when it is neither.
-bool ParseLessonSpec(const std::string& spec, std::string& file, int32_t& offset);
+bool ParseLessonOption(const std::string& lesson, std::string& file, int32_t& offset);

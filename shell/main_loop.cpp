@@ -172,12 +172,12 @@ void RunDirectiveLoop() {
   } while (ls.currentDirective != '#');
 }
 
-bool ParseLessonSpec(const std::string& spec, std::string& file, int32_t& offset) {
-  const size_t colon = spec.rfind(':');
-  file = spec.substr(0, colon);
+bool ParseLessonOption(const std::string& lesson, std::string& file, int32_t& offset) {
+  const size_t colon = lesson.rfind(':');
+  file = lesson.substr(0, colon);
   offset = 0;
   if (colon != std::string::npos) {
-    const std::string digits = spec.substr(colon + 1);
+    const std::string digits = lesson.substr(colon + 1);
     if (digits.empty() || digits.size() > 9 ||
         digits.find_first_not_of("0123456789") != std::string::npos)
       return false;
@@ -186,10 +186,10 @@ bool ParseLessonSpec(const std::string& spec, std::string& file, int32_t& offset
   return !file.empty() && file.find('/') == std::string::npos;
 }
 
-void OpenLessonMain(const std::string& spec) {
+void OpenLessonMain(const std::string& lesson) {
   std::string file;
   int32_t offset = 0;
-  ParseLessonSpec(spec, file, offset);  // the tutor's entry refused a wrong one
+  ParseLessonOption(lesson, file, offset);  // the tutor's entry refused a wrong one
   LoadKeyTable();
   ScreenWithoutTitle();
   platform::Window(1, 1, 80, 25);

@@ -19,14 +19,14 @@ namespace {
 // Before the front end: a wrong --lesson is a wrong command line (status 2 on
 // a plain standard error), then the journal.
 void BeforeFrontEnd() {
-  const std::string& spec = platform::LessonOption();
+  const std::string& lesson = platform::LessonOption();
   std::string file;
   int32_t offset = 0;
-  if (!spec.empty() && !ParseLessonSpec(spec, file, offset)) {
+  if (!lesson.empty() && !ParseLessonOption(lesson, file, offset)) {
     std::fprintf(stderr,
                  "tutor: --lesson takes a course file and a byte offset, such as 500.cod:0, "
                  "not '%s'\n",
-                 spec.c_str());
+                 lesson.c_str());
     std::exit(2);
   }
   journal::OpenResultsJournal(

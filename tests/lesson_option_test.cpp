@@ -8,7 +8,7 @@
 namespace {
 
 struct SpecCase {
-  const char* spec;
+  const char* lesson;
   bool ok;
   const char* file;
   int32_t offset;
@@ -31,10 +31,10 @@ TEST(LessonOption, SpecsOfAFileAndAnOffset) {
   for (const SpecCase& c : cases) {
     std::string file;
     int32_t offset = -1;
-    EXPECT_EQ(ParseLessonSpec(c.spec, file, offset), c.ok) << c.spec;
+    EXPECT_EQ(ParseLessonOption(c.lesson, file, offset), c.ok) << c.lesson;
     if (c.ok) {
-      EXPECT_EQ(file, c.file) << c.spec;
-      EXPECT_EQ(offset, c.offset) << c.spec;
+      EXPECT_EQ(file, c.file) << c.lesson;
+      EXPECT_EQ(offset, c.offset) << c.lesson;
     }
   }
 }

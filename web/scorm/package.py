@@ -24,68 +24,62 @@ TITLE = "Русский язык: тренажёр и контроль"
 ITEM = "Тренажёр по орфографии и пунктуации, 5–9 классы"
 
 
-def manifest_12(files, mastery):
-    listed = "\n".join(f"      <file href={quoteattr(f)}/>" for f in files)
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<manifest identifier="russtutor-scorm12" version="1.0"
-  xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
+# What differs between the two versions: the namespaces, the schema version,
+# how the item states the pass mark, and the spelling of the SCO attribute.
+VERSIONS = {
+    "12": {
+        "namespaces": """xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
   xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_rootv1p2"
   xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
-  xsi:schemaLocation="http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd">
-  <metadata>
-    <schema>ADL SCORM</schema>
-    <schemaversion>1.2</schemaversion>
-  </metadata>
-  <organizations default="russtutor-org">
-    <organization identifier="russtutor-org">
-      <title>{escape(TITLE)}</title>
-      <item identifier="russtutor-item" identifierref="russtutor-sco" isvisible="true">
-        <title>{escape(ITEM)}</title>
-        <adlcp:masteryscore>{mastery}</adlcp:masteryscore>
-      </item>
-    </organization>
-  </organizations>
-  <resources>
-    <resource identifier="russtutor-sco" type="webcontent" adlcp:scormtype="sco" href="index.html">
-{listed}
-    </resource>
-  </resources>
-</manifest>
-"""
-
-
-def manifest_2004(files, mastery):
-    listed = "\n".join(f"      <file href={quoteattr(f)}/>" for f in files)
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<manifest identifier="russtutor-scorm2004" version="1"
-  xmlns="http://www.imsglobal.org/xsd/imscp_v1p1"
+  xsi:schemaLocation="http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd\"""",
+        "manifest": 'identifier="russtutor-scorm12" version="1.0"',
+        "schemaversion": "1.2",
+        "mastery": lambda m: f"<adlcp:masteryscore>{m}</adlcp:masteryscore>",
+        "scormtype": "adlcp:scormtype",
+    },
+    "2004": {
+        "namespaces": """xmlns="http://www.imsglobal.org/xsd/imscp_v1p1"
   xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_v1p3"
   xmlns:adlseq="http://www.adlnet.org/xsd/adlseq_v1p3"
   xmlns:adlnav="http://www.adlnet.org/xsd/adlnav_v1p3"
   xmlns:imsss="http://www.imsglobal.org/xsd/imsss"
   xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
-  xsi:schemaLocation="http://www.imsglobal.org/xsd/imscp_v1p1 imscp_v1p1.xsd http://www.adlnet.org/xsd/adlcp_v1p3 adlcp_v1p3.xsd http://www.adlnet.org/xsd/adlseq_v1p3 adlseq_v1p3.xsd http://www.adlnet.org/xsd/adlnav_v1p3 adlnav_v1p3.xsd http://www.imsglobal.org/xsd/imsss imsss_v1p0.xsd">
+  xsi:schemaLocation="http://www.imsglobal.org/xsd/imscp_v1p1 imscp_v1p1.xsd http://www.adlnet.org/xsd/adlcp_v1p3 adlcp_v1p3.xsd http://www.adlnet.org/xsd/adlseq_v1p3 adlseq_v1p3.xsd http://www.adlnet.org/xsd/adlnav_v1p3 adlnav_v1p3.xsd http://www.imsglobal.org/xsd/imsss imsss_v1p0.xsd\"""",
+        "manifest": 'identifier="russtutor-scorm2004" version="1"',
+        "schemaversion": "2004 4th Edition",
+        "mastery": lambda m: f"""<imsss:sequencing>
+          <imsss:objectives>
+            <imsss:primaryObjective objectiveID="russtutor-mastery" satisfiedByMeasure="true">
+              <imsss:minNormalizedMeasure>{m / 100:.2f}</imsss:minNormalizedMeasure>
+            </imsss:primaryObjective>
+          </imsss:objectives>
+        </imsss:sequencing>""",
+        "scormtype": "adlcp:scormType",
+    },
+}
+
+
+def manifest(version, files, mastery):
+    v = VERSIONS[version]
+    listed = "\n".join(f"      <file href={quoteattr(f)}/>" for f in files)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<manifest {v["manifest"]}
+  {v["namespaces"]}>
   <metadata>
     <schema>ADL SCORM</schema>
-    <schemaversion>2004 4th Edition</schemaversion>
+    <schemaversion>{v["schemaversion"]}</schemaversion>
   </metadata>
   <organizations default="russtutor-org">
     <organization identifier="russtutor-org">
       <title>{escape(TITLE)}</title>
       <item identifier="russtutor-item" identifierref="russtutor-sco" isvisible="true">
         <title>{escape(ITEM)}</title>
-        <imsss:sequencing>
-          <imsss:objectives>
-            <imsss:primaryObjective objectiveID="russtutor-mastery" satisfiedByMeasure="true">
-              <imsss:minNormalizedMeasure>{mastery / 100:.2f}</imsss:minNormalizedMeasure>
-            </imsss:primaryObjective>
-          </imsss:objectives>
-        </imsss:sequencing>
+        {v["mastery"](mastery)}
       </item>
     </organization>
   </organizations>
   <resources>
-    <resource identifier="russtutor-sco" type="webcontent" adlcp:scormType="sco" href="index.html">
+    <resource identifier="russtutor-sco" type="webcontent" {v["scormtype"]}="sco" href="index.html">
 {listed}
     </resource>
   </resources>
@@ -114,11 +108,11 @@ def main():
             sys.exit(f"package.py: {name} is not in {a.site} (build the page first: ./dev web)")
     files = sorted(set(files) | {"files.json"})
     os.makedirs(a.out, exist_ok=True)
-    for version, make in (("12", manifest_12), ("2004", manifest_2004)):
+    for version in VERSIONS:
         target = os.path.join(a.out, f"tutor-scorm{version}.zip")
         scratch = target + ".part"
         with zipfile.ZipFile(scratch, "w", zipfile.ZIP_DEFLATED) as z:
-            z.writestr("imsmanifest.xml", make(files, a.mastery))
+            z.writestr("imsmanifest.xml", manifest(version, files, a.mastery))
             for name in files:
                 if name == "files.json":
                     z.writestr(name, json.dumps(listing, ensure_ascii=False))
