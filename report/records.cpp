@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/cp866.h"
 #include "safefile/safe_file.h"
 #include "simdjson.h"
 
@@ -90,24 +91,6 @@ int64_t DaysFromCivil(int y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 }  // namespace
 
 bool ParseIsoTime(const std::string& s, int64_t& utc) {
@@ -155,7 +138,7 @@ std::string PupilKey(const std::string& pupil) {
     if (u == 0x401 || u == 0x451) u = 0x435;  // Ё, ё as е
     if (blank && !out.empty()) out += ' ';
     blank = false;
-    AppendUtf8(out, u);
+    platform::AppendUtf8(out, u);
   }
   return out;
 }

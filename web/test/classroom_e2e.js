@@ -7,29 +7,13 @@
 const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
+const { screenHas } = require("./screen_text.js");
 
 // Letters that no hex digest or salt can contain, so the check below cannot match by chance.
 const PIN = "школа5";
 let t;  // what page_e2e.js hands over: browser, base, fail, press, letters, named, faults, dirs
 
 // ---- screens ----
-// CP866 of the Russian letters the tests look for.
-function cp866(text) {
-  return Array.from(text, (ch) => {
-    const c = ch.codePointAt(0);
-    if (c < 0x80) return c;
-    if (c >= 0x410 && c <= 0x42f) return 0x80 + c - 0x410;
-    if (c >= 0x430 && c <= 0x43f) return 0xa0 + c - 0x430;
-    if (c >= 0x440 && c <= 0x44f) return 0xe0 + c - 0x440;
-    throw new Error("no CP866 for " + ch);
-  });
-}
-function screenHas(mem, text) {
-  const want = cp866(text);
-  for (let i = 0; i + 2 * want.length <= mem.length; i += 2)
-    if (want.every((c, k) => mem[i + 2 * k] === c)) return true;
-  return false;
-}
 const screenOf = (page) => page.evaluate(() => window.tutor.textMemory());
 
 let failures = 0;

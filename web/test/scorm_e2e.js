@@ -13,6 +13,7 @@ const http = require("http");
 const path = require("path");
 const { execFileSync, spawnSync } = require("child_process");
 const { chromium } = require("playwright-core");
+const { cp866, rowText, screenHas } = require("./screen_text.js");
 
 const [packagesDir, binDir, workDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const HERE = __dirname;
@@ -39,27 +40,6 @@ async function press(cdp, code) {
   await cdp.send("Input.dispatchKeyEvent", { type: text ? "keyDown" : "rawKeyDown", code, key, text,
                                              unmodifiedText: text, windowsVirtualKeyCode: VK[code] });
   await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", code, key, windowsVirtualKeyCode: VK[code] });
-}
-
-// ---- the screen, read from the program's text memory
-function cp866(text) {
-  return Array.from(text, (ch) => {
-    const c = ch.codePointAt(0);
-    if (c < 0x80) return c;
-    if (c >= 0x410 && c <= 0x42f) return 0x80 + c - 0x410;
-    if (c >= 0x430 && c <= 0x43f) return 0xa0 + c - 0x430;
-    if (c >= 0x440 && c <= 0x44f) return 0xe0 + c - 0x440;
-    throw new Error("no CP866 for " + ch);
-  });
-}
-function rowText(mem, row, col, length) {
-  return Array.from({ length }, (_, k) => mem[(row * 80 + col + k) * 2]);
-}
-function screenHas(mem, text) {
-  const want = cp866(text);
-  for (let i = 0; i + 2 * want.length <= mem.length; i += 2)
-    if (want.every((c, k) => mem[i + 2 * k] === c)) return true;
-  return false;
 }
 
 // ---- the platform's page
