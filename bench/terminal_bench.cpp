@@ -36,12 +36,14 @@ void TutorScreen() {
   SetCursorType(0x20, 0);
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) PutCell(r, c, 0xDB, 0x21);
-  const std::string_view items[] = {"Правописание приставок      "_866, "Правописание суффиксов      "_866,
-                                    "Н и НН в прилагательных     "_866, "Слитное и раздельное НЕ     "_866,
-                                    "Знаки препинания            "_866};
+  const std::string_view items[] = {
+      "Правописание приставок      "_866, "Правописание суффиксов      "_866,
+      "Н и НН в прилагательных     "_866, "Слитное и раздельное НЕ     "_866,
+      "Знаки препинания            "_866};
   for (int i = 0; i < 5; ++i)
     for (size_t c = 0; c < items[i].size(); ++c)
-      PutCell(6 + i, 26 + static_cast<int>(c), static_cast<uint8_t>(items[i][c]), i == 0 ? 0x43 : 0x20);
+      PutCell(6 + i, 26 + static_cast<int>(c), static_cast<uint8_t>(items[i][c]),
+              i == 0 ? 0x43 : 0x20);
 }
 
 void MoveBar(int from, int to) {

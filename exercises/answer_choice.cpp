@@ -9,11 +9,11 @@
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "rules/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
 #include "platform/random.h"
+#include "rules/task_rules.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "session/session.h"
@@ -85,19 +85,22 @@ void AnswerChoice(int16_t top, ChoiceMode mode) {
   }
 
   ScriptSource script;
-  const task_rules::ChoiceTask task = task_rules::ReadChoiceTask(script, Session().taskPrefix, Session().taskIndent);
+  const task_rules::ChoiceTask task =
+      task_rules::ReadChoiceTask(script, Session().taskPrefix, Session().taskIndent);
   AnswerList list;
   StoreAnswers(task, list);
 
-  const task_rules::ChoiceBox box =
-      task_rules::LayOutChoice(task, top, mode == ChoiceMode::Branch, static_cast<int>(Session().pupilName.size()));
+  const task_rules::ChoiceBox box = task_rules::LayOutChoice(
+      task, top, mode == ChoiceMode::Branch, static_cast<int>(Session().pupilName.size()));
   const int T = box.T, W = box.W, C = box.C, R = box.R;
   // Nothing to choose from, or a box that leaves the screen: the task is refused.
   // The hint row is drawn only for a task that is shown, so that the notice does
   // not stand over a hint for keys that do nothing.
   if (box.refusal != task_rules::Refusal::None) {
-    if (box.refusal == task_rules::Refusal::Empty) ShowEmptyTaskNotice();
-    else ShowDoesNotFitNotice();
+    if (box.refusal == task_rules::Refusal::Empty)
+      ShowEmptyTaskNotice();
+    else
+      ShowDoesNotFitNotice();
     return;
   }
   ShowHintLine(24, ChoiceHint());
@@ -108,7 +111,8 @@ void AnswerChoice(int16_t top, ChoiceMode mode) {
   const int qn = task.questionLines;
   OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1), static_cast<int16_t>(C + W + 2),
           static_cast<int16_t>(R + T + 2), 4);
-  const int questionCol = task.answerWidth > task.questionWidth ? C + (task.answerWidth - task.questionWidth) / 2 : C;
+  const int questionCol =
+      task.answerWidth > task.questionWidth ? C + (task.answerWidth - task.questionWidth) / 2 : C;
   WriteBlock(R, questionCol, task.question, kPanelAttr);
   for (int r = R; r < R + qn; ++r) PaintAttr(r, C, C + W, kPanelAttr);
   if (qn > 0) PutGlyph(R, C + W + 1, kLowerHalfBlock);
@@ -116,7 +120,9 @@ void AnswerChoice(int16_t top, ChoiceMode mode) {
   DrawDivider(R + qn, C - 2, C + W + 2);
   PutGlyphs(R + qn, C + 1, C + W + 1, kShadowOnDivider);
 
-  const int answerCol = task.questionWidth > task.answerWidth ? C + (task.questionWidth - task.answerWidth) / 2 + 2 : C + 1;
+  const int answerCol = task.questionWidth > task.answerWidth
+                            ? C + (task.questionWidth - task.answerWidth) / 2 + 2
+                            : C + 1;
   std::string answers;
   for (int i = 0; i < list.count; ++i) {
     answers += BlockText(list.answers[i].text);

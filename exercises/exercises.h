@@ -11,6 +11,6 @@ enum class PunctuationMode { Once, UntilRight };
 void AnswerChoice(int16_t top, ChoiceMode mode);  // Q, q, I
 void LetterEntry(int16_t& joinsCounter);          // W
 void Punctuation(PunctuationMode mode);           // D, d
-void SyllableChoice();                         // O
-void ReadingText();                            // R
-void ShowTextPage();                           // T
+void SyllableChoice();                            // O
+void ReadingText();                               // R
+void ShowTextPage();                              // T

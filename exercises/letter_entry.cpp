@@ -8,7 +8,6 @@
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "rules/task_rules.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
 #include "keyboard/key_reader.h"
@@ -17,6 +16,7 @@
 #include "platform/crt.h"
 #include "platform/dosmem.h"
 #include "platform/random.h"
+#include "rules/task_rules.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "session/session.h"
@@ -56,7 +56,8 @@ void ReadPage(Page& pg, int statementLines) {
 void ShuffleLines(Page& pg) {
   const std::vector<int> order = task_rules::ShuffleLetterLines(pg.n, platform::RandomInt);
   std::vector<std::string> before(pg.raw, pg.raw + pg.n);
-  for (int i = 0; i < pg.n; ++i) pg.raw[i] = std::move(before[static_cast<size_t>(order[static_cast<size_t>(i)])]);
+  for (int i = 0; i < pg.n; ++i)
+    pg.raw[i] = std::move(before[static_cast<size_t>(order[static_cast<size_t>(i)])]);
 }
 
 void ConvertPlaces(Page& pg) {
@@ -78,8 +79,10 @@ void ConvertPlaces(Page& pg) {
 task_rules::LetterBox LayOut(Page& pg, const Statement& st) {
   std::vector<int> lengths;
   for (int i = 0; i < pg.n; ++i) lengths.push_back(static_cast<int>(pg.raw[i].size()));
-  const task_rules::LetterBox box = task_rules::LayOutLetterPage(lengths, pg.places, st.lines, st.width);
-  const std::string indent(static_cast<size_t>(std::min(box.gap, task_rules::kLetterIndentMax)), ' ');
+  const task_rules::LetterBox box =
+      task_rules::LayOutLetterPage(lengths, pg.places, st.lines, st.width);
+  const std::string indent(static_cast<size_t>(std::min(box.gap, task_rules::kLetterIndentMax)),
+                           ' ');
   const int rows = pg.n % 2 + pg.n / 2;
   for (int i = 0; i < pg.n; ++i) {
     if (i < rows) BlockSet(pg.lines[i].block, indent + BlockText(pg.lines[i].block));
@@ -130,7 +133,8 @@ void LetterEntry(int16_t& joinsCounter) {
     const int C = lay.C, R = lay.R, Wd = lay.Wd, H = lay.H;
     DrawTaskBox(C, R, Wd, R + H + 3, st, lay.sShift, true);
     for (int i = 0; i < pg.n; ++i)
-      WriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x, BlockText(pg.lines[i].block), kBoxAttr);
+      WriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x,
+              BlockText(pg.lines[i].block), kBoxAttr);
 
     int place = 0;
     for (int i = 0; i < pg.n; ++i) {

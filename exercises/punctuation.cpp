@@ -8,10 +8,9 @@
 #include <string>
 
 #include "exercises/exercises.h"
+#include "exercises/line_layout.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "rules/task_rules.h"
-#include "exercises/line_layout.h"
 #include "exercises/typing_common.h"
 #include "keyboard/editors.h"
 #include "keyboard/key_reader.h"
@@ -20,6 +19,7 @@
 #include "platform/crt.h"
 #include "platform/dosmem.h"
 #include "platform/textmode.h"
+#include "rules/task_rules.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "session/session.h"

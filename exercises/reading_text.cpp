@@ -29,7 +29,6 @@ namespace {
 
 ReadingTextState readingState;
 
-
 std::string_view WordText(const ReadingTextState& rt, const SelectableWord& w) {
   if (w.line < 1 || w.line > rt.lineCount || w.last < w.first) return {};
   const std::string& l = rt.lines[w.line - 1];
@@ -84,22 +83,25 @@ void MarkWords(int16_t top) {
   for (int i = 0; i < rt.wordCount; ++i) rt.words[i].wanted = 0;
 
   ScriptSource script;
-  const task_rules::MarkTask task = task_rules::ReadMarkTask(script, Session().taskPrefix, Session().taskIndent);
+  const task_rules::MarkTask task =
+      task_rules::ReadMarkTask(script, Session().taskPrefix, Session().taskIndent);
   for (const std::string& named : task.named)
     for (int i = 0; i < rt.wordCount; ++i)
       if (WordText(rt, rt.words[i]) == named) rt.words[i].wanted = 1;
   const int n = task.allLines;
   int tw = task.width;
 
-  const task_rules::MarkBox box =
-      task_rules::LayOutMarkWords(n, tw, top, rt.wordCount, static_cast<int>(Session().pupilName.size()));
+  const task_rules::MarkBox box = task_rules::LayOutMarkWords(
+      n, tw, top, rt.wordCount, static_cast<int>(Session().pupilName.size()));
   tw = box.tw;
   const int X2 = box.X2, B = box.B;
   // Nothing to mark, or a box that leaves the screen: the task is refused, with
   // no hint row under the notice.
   if (box.refusal != task_rules::Refusal::None) {
-    if (box.refusal == task_rules::Refusal::Empty) ShowEmptyTaskNotice();
-    else ShowDoesNotFitNotice();
+    if (box.refusal == task_rules::Refusal::Empty)
+      ShowEmptyTaskNotice();
+    else
+      ShowDoesNotFitNotice();
     return;
   }
   ShowHintLine(24, MarkingHint());

@@ -38,5 +38,9 @@ void ShowNotice(std::string_view message) {
 
 }  // namespace
 
-void ShowDoesNotFitNotice() { ShowNotice("Это задание не помещается на экране"_866); }
-void ShowEmptyTaskNotice() { ShowNotice("Это задание пустое"_866); }
+void ShowDoesNotFitNotice() {
+  ShowNotice("Это задание не помещается на экране"_866);
+}
+void ShowEmptyTaskNotice() {
+  ShowNotice("Это задание пустое"_866);
+}

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "rules/task_rules.h"
 #include "lessondata/script_reader.h"
+#include "rules/task_rules.h"
 
 class ScriptSource : public task_rules::LineSource {
  public:

@@ -10,12 +10,12 @@
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "rules/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
 #include "platform/crt.h"
 #include "platform/random.h"
+#include "rules/task_rules.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
 #include "session/session.h"
@@ -74,7 +74,8 @@ void ReadPage(Page& page, int s) {
 void ShufflePage(Page& page) {
   const std::vector<int> order = task_rules::ShuffleSyllableLines(page.count, platform::RandomInt);
   const std::vector<SyllableLine> before(page.lines, page.lines + page.count);
-  for (int i = 0; i < page.count; ++i) page.lines[i] = before[static_cast<size_t>(order[static_cast<size_t>(i)])];
+  for (int i = 0; i < page.count; ++i)
+    page.lines[i] = before[static_cast<size_t>(order[static_cast<size_t>(i)])];
 }
 
 int Length(const SyllableLine& l) {
@@ -125,13 +126,15 @@ void SyllableChoice() {
       page.lines[i].x = static_cast<int16_t>(box.x[static_cast<size_t>(i)]);
       page.lines[i].y = static_cast<int16_t>(box.y[static_cast<size_t>(i)]);
     }
-    const int Wd = box.Wd, H = box.H, C = box.C, R = box.R, sShift = box.sShift, tShift = box.tShift;
+    const int Wd = box.Wd, H = box.H, C = box.C, R = box.R, sShift = box.sShift,
+              tShift = box.tShift;
     const int innerRight = C + Wd;
 
     OpenBox(static_cast<int16_t>(C - 2), static_cast<int16_t>(R - 1),
             static_cast<int16_t>(C + Wd + 2), static_cast<int16_t>(R + H + 2), 4);
     DrawDivider(R + s, C - 2, C + Wd + 2);
-    for (int j = 0; j < s; ++j) WriteAt(R + j, C + sShift, statement[static_cast<size_t>(j)], kPanelAttr, innerRight);
+    for (int j = 0; j < s; ++j)
+      WriteAt(R + j, C + sShift, statement[static_cast<size_t>(j)], kPanelAttr, innerRight);
     // Every page shows its own number over the one the statement was built with.
     if (s > 0) WriteAt(R, C + sShift + 1, std::to_string(score.taskNumber), kPanelAttr, innerRight);
     for (int r = R; r < R + s; ++r) PaintAttr(r, C, C + Wd, kPanelAttr);

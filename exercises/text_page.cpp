@@ -8,11 +8,11 @@
 #include "exercises/exercises.h"
 #include "exercises/refusal.h"
 #include "exercises/script_source.h"
-#include "rules/task_rules.h"
 #include "keyboard/key_reader.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
 #include "platform/crt.h"
+#include "rules/task_rules.h"
 #include "screen/toolkit.h"
 #include "session/session.h"
 

@@ -40,7 +40,6 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-
 }  // namespace
 
 void ReadStatement(Statement& st) {

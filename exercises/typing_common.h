@@ -22,7 +22,6 @@ constexpr char kHighlight = 0x10;                      // the place being asked 
 constexpr char kEmptyWrong = 0x14;                     // a wrong empty letter answer
 constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank
 
-
 struct Statement {
   std::string text;   // shown lines joined by LF CR, at most 255 characters
   int16_t lines = 0;  // every statement line, shown or not

@@ -54,9 +54,9 @@ struct KeyVocabulary {
   std::vector<std::string> names;
   KeyVocabulary() {
     // The keys that matter most come first: a short byte range reaches them.
-    static const char* const kNames[] = {"Enter", "Esc",  "F1",  "Up",  "Down", "Left",
-                                         "Right", "Home", "End", "Del", "Backspace",
-                                         "Space", "Tab",  "F10", "Ins", "PgUp", "PgDn"};
+    static const char* const kNames[] = {"Enter", "Esc",  "F1",  "Up",   "Down",      "Left",
+                                         "Right", "Home", "End", "Del",  "Backspace", "Space",
+                                         "Tab",   "F10",  "Ins", "PgUp", "PgDn"};
     for (const char* n : kNames) {
       std::vector<platform::ScriptLine> lines;
       std::string error;
@@ -87,8 +87,8 @@ void InstallKeyTable() {
   }
   for (char sign : std::string_view(".,:;\"-!?()")) {
     platform::ScriptKey k;
-    if (platform::KeyForCharacter(static_cast<unsigned char>(sign), k)) table[kSignPlane + k.scan] =
-        static_cast<uint8_t>(sign);
+    if (platform::KeyForCharacter(static_cast<unsigned char>(sign), k))
+      table[kSignPlane + k.scan] = static_cast<uint8_t>(sign);
   }
 }
 
@@ -198,7 +198,9 @@ void FreshMachine(std::vector<platform::ScriptKey> keys) {
   InstallKeyTable();
 }
 
-void EndRun() { platform::SetHeapSize(platform::kDefaultHeapBytes); }
+void EndRun() {
+  platform::SetHeapSize(platform::kDefaultHeapBytes);
+}
 
 void Fail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);

@@ -13,12 +13,12 @@
 namespace {
 
 void WriteCourse() {
-  const std::string menu =
-      "[M0]\r\nКласс.\r\n$.\r\nБуквы.0\r\nЗнаки.{signs}\r\n#\r\n";
+  const std::string menu = "[M0]\r\nКласс.\r\n$.\r\nБуквы.0\r\nЗнаки.{signs}\r\n#\r\n";
   const std::string letters =
       "@H\r\nБуквы\r\n@W\r\nВставь буквы.\r\n$\r\nК<О>РОВА  М<О>ЛОКО\r\n<НЕ|>БЫЛ  "
       "ПОЛ<~>ЯБЛОКА\r\n#\r\n";
-  const std::string signs = "@H\r\nЗнаки\r\n@D\r\nРасставь знаки.\r\n$\r\nМама<,> папа<,> я.\r\n#\r\n";
+  const std::string signs =
+      "@H\r\nЗнаки\r\n@D\r\nРасставь знаки.\r\n$\r\nМама<,> папа<,> я.\r\n#\r\n";
   std::string letters866, signs866, menu866;
   platform::Utf8ToCp866(letters, letters866);
   platform::Utf8ToCp866(signs, signs866);

@@ -9,9 +9,9 @@
 #include "platform/dosmem.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
-#include "session/session.h"
 
 namespace fuzzing {
 

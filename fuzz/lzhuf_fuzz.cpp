@@ -50,7 +50,8 @@ void DecodeAnyBytes(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> b(new uint8_t[length ? length : 1]);
   Stream s{stream, streamSize, 0};
   HookState h{length, 0, true};
-  lzhuf::Decode(lzhuf::ByteSource{NextByte, &s}, b.get(), length, lzhuf::SymbolHook{BeforeSymbol, &h});
+  lzhuf::Decode(lzhuf::ByteSource{NextByte, &s}, b.get(), length,
+                lzhuf::SymbolHook{BeforeSymbol, &h});
   fuzzing::FuzzCheck(length == 0 || std::memcmp(a.get(), b.get(), length) == 0,
                      "the two decoder entries disagree on the same stream");
 }

@@ -12,9 +12,9 @@
 #include "platform/dosmem.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "shell/menu_tree.h"
-#include "session/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzing::SplitInput in = fuzzing::Split(data, size);

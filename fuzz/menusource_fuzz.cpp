@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzCheck(!diag.errors.empty(), "a failed build without an error");
     return 0;
   }
-  fuzzing::FuzzCheck(built.menuScript.size() <= lessonc::MaxSectionBytes(), "a menu over the limit");
+  fuzzing::FuzzCheck(built.menuScript.size() <= lessonc::MaxSectionBytes(),
+                     "a menu over the limit");
   std::vector<uint8_t> decoded;
   std::string error;
   fuzzing::FuzzCheck(lessonc::DecodeSectionAt(built.menuFile, 0, decoded, error),

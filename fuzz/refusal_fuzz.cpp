@@ -15,8 +15,8 @@
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
 #include "platform/textmode.h"
-#include "shell/lesson_state.h"
 #include "session/session.h"
+#include "shell/lesson_state.h"
 #include "tools/check.h"
 #include "tools/course_source.h"
 
@@ -31,7 +31,8 @@ constexpr size_t kEnters = 3000;
 bool NoticeOnScreen() {
   auto ch = [](int r, int c) { return platform::CellChar(r, c); };
   if (ch(8, 19) != 1 || ch(8, 60) != 2 || ch(14, 19) != 3 || ch(14, 60) != 4) return false;
-  for (std::string_view message : {"Это задание не помещается на экране"_866, "Это задание пустое"_866}) {
+  for (std::string_view message :
+       {"Это задание не помещается на экране"_866, "Это задание пустое"_866}) {
     const int col = 20 + (40 - static_cast<int>(message.size())) / 2;
     bool same = true;
     for (size_t i = 0; i < message.size() && same; ++i)
@@ -100,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // lesson did not run to its end, so its notices cannot be compared.
   if (status != -1) return 0;
   if (notices < always || notices > always + byShuffle) {
-    std::fprintf(stderr, "the tutor showed %zu refusal notices; check predicted %zu (and %zu more by shuffle):\n",
-                 notices, always, byShuffle);
+    std::fprintf(
+        stderr,
+        "the tutor showed %zu refusal notices; check predicted %zu (and %zu more by shuffle):\n",
+        notices, always, byShuffle);
     for (const lessonc::Problem& p : report.problems)
       std::fprintf(stderr, "  %s\n", lessonc::FormatProblem(p, lessonc::Lang::En).c_str());
     Fail("lessonc check and the tutor disagree on a refusal");

@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::WriteWorkFile("900.cod", file);
 
   // Something on the screen that the reading window must give back.
-  for (int i = 0; i < platform::kTextBytes; ++i) platform::TextMemory()[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 0; i < platform::kTextBytes; ++i)
+    platform::TextMemory()[i] = static_cast<uint8_t>(i * 7);
   uint8_t before[platform::kTextBytes];
   std::memcpy(before, platform::TextMemory(), sizeof before);
   const int16_t depth = Screen().depth;
 
-  const int status = fuzzing::RunGuarded([&] {
-    fuzzing::FuzzCheck(LoadSection("900.cod", offset), "a readable file did not open");
-  });
+  const int status = fuzzing::RunGuarded(
+      [&] { fuzzing::FuzzCheck(LoadSection("900.cod", offset), "a readable file did not open"); });
   fuzzing::FuzzCheck(status == -1, "LoadSection halted on a readable file");
   fuzzing::FuzzCheck(std::memcmp(before, platform::TextMemory(), sizeof before) == 0,
                      "LoadSection did not restore the screen");

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            static_cast<uint32_t>(static_cast<uint8_t>(all[3]) & 0x1F) << 24;
     const std::string name(all.substr(4));
     BiosKey k;
-    const KeyMeaning m =
-        platform::terminal::DecodeKey((data[0] & 2) != 0, value, name.c_str(), k);
+    const KeyMeaning m = platform::terminal::DecodeKey((data[0] & 2) != 0, value, name.c_str(), k);
     CheckKey(m, k);
     return 0;
   }

@@ -35,13 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < in.size();) {
     char32_t u = 0;
     const int n = platform::DecodeUtf8Char(in.substr(i), u);
-    fuzzing::FuzzCheck(n == ReferenceLength(in.substr(i)), "DecodeUtf8Char disagrees with the table");
+    fuzzing::FuzzCheck(n == ReferenceLength(in.substr(i)),
+                       "DecodeUtf8Char disagrees with the table");
     i += n == 0 ? 1 : static_cast<size_t>(n);
   }
   std::string cp866;
   size_t bad = 0;
   if (platform::Utf8ToCp866(in, cp866, &bad)) {
-    fuzzing::FuzzCheck(platform::Cp866ToUtf8(cp866) == in, "CP866 does not give the same UTF-8 back");
+    fuzzing::FuzzCheck(platform::Cp866ToUtf8(cp866) == in,
+                       "CP866 does not give the same UTF-8 back");
   } else {
     fuzzing::FuzzCheck(bad < in.size(), "the bad byte lies outside the input");
     std::string head;

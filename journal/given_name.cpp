@@ -62,7 +62,8 @@ void TakePupilNameFromPage() {
   const std::string both = text;
   std::free(text);
   const size_t tab = both.find('\t');
-  GivePupilName(both.substr(0, tab), tab == std::string::npos ? std::string() : both.substr(tab + 1));
+  GivePupilName(both.substr(0, tab),
+                tab == std::string::npos ? std::string() : both.substr(tab + 1));
 #endif
 }
 

@@ -8,7 +8,9 @@ namespace task_rules {
 
 namespace {
 
-char FirstChar(const std::string& line) { return line.empty() ? '\0' : line[0]; }
+char FirstChar(const std::string& line) {
+  return line.empty() ? '\0' : line[0];
+}
 
 void AppendCapped(std::string& text, const std::string& more) {
   const size_t room = kMaxText - std::min<size_t>(text.size(), kMaxText);
@@ -115,7 +117,8 @@ ChoiceTask ReadChoiceTask(LineSource& in, const std::string& prefix, const std::
 ChoiceBox LayOutChoice(const ChoiceTask& task, int top, bool branch, int nameLength) {
   ChoiceBox box;
   box.T = task.questionLines + task.answerLines;
-  box.W = std::min(std::max({task.answerWidth, task.questionWidth, nameLength + kVerdictExtra}), kChoiceBoxWidth);
+  box.W = std::min(std::max({task.answerWidth, task.questionWidth, nameLength + kVerdictExtra}),
+                   kChoiceBoxWidth);
   box.C = (80 - box.W) / 2 - 1;
   box.R = top == 0 ? (24 - box.T) / 2 - 2 : top + 2 + (20 - top - box.T) / 2;
   const int lowestRow = branch ? box.R + box.T + 2 : box.R + box.T + 5;
@@ -128,7 +131,8 @@ ChoiceBox LayOutChoice(const ChoiceTask& task, int top, bool branch, int nameLen
 
 void SanitizeBodyLine(std::string& line) {
   for (char& ch : line)
-    if (ch == 7 || ch == 8 || ch == 10 || ch == 13 || ch == kGapMark1 || ch == kJoinMark || ch == kSignMark)
+    if (ch == 7 || ch == 8 || ch == 10 || ch == 13 || ch == kGapMark1 || ch == kJoinMark ||
+        ch == kSignMark)
       ch = ' ';
 }
 
@@ -143,7 +147,9 @@ bool TakePlace(std::string& line, size_t from, size_t& at, std::string& answer) 
   return true;
 }
 
-bool IsJoinAnswer(const std::string& answer) { return answer == "/" || answer == "|" || answer == "~"; }
+bool IsJoinAnswer(const std::string& answer) {
+  return answer == "/" || answer == "|" || answer == "~";
+}
 
 LetterLine ConvertLetterLine(std::string t) {
   LetterLine out;
@@ -167,7 +173,9 @@ LetterLine ConvertLetterLine(std::string t) {
   return out;
 }
 
-bool IsSignChar(char c) { return c != 0 && std::string_view("!\"(),-.:;?_").find(c) != std::string_view::npos; }
+bool IsSignChar(char c) {
+  return c != 0 && std::string_view("!\"(),-.:;?_").find(c) != std::string_view::npos;
+}
 
 PunctuationLine ConvertPunctuationLine(std::string line) {
   PunctuationLine out;
@@ -202,7 +210,8 @@ PunctuationLine ConvertPunctuationLine(std::string line) {
   return out;
 }
 
-TypingStatement ReadTypingStatement(LineSource& in, const std::string& prefix, const std::string& indent) {
+TypingStatement ReadTypingStatement(LineSource& in, const std::string& prefix,
+                                    const std::string& indent) {
   TypingStatement st;
   if (in.AtEnd()) return st;
   std::string line;
@@ -248,7 +257,8 @@ LetterPage ReadLetterPage(LineSource& in, int statementLines) {
   }
 }
 
-SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix, const std::string& indent) {
+SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix,
+                                        const std::string& indent) {
   SyllableStatement st;
   if (in.AtEnd()) return st;
   std::string line;
@@ -267,7 +277,8 @@ SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefi
   return st;
 }
 
-SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines, int statementWidth) {
+SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines,
+                               int statementWidth) {
   SyllableBox box;
   const int n = static_cast<int>(lengths.size()), s = statementLines, sw = statementWidth;
   const int rows = n % 2 + n / 2;
@@ -390,7 +401,8 @@ PunctuationText ReadPunctuationText(LineSource& in) {
     const PunctuationLine& pl = tx.lines.back();
     tx.allPlaces += static_cast<int>(pl.places.size());
     tx.width = std::max(tx.width, pl.need);
-    if (pl.need > kPunctuationLineChars && tx.tooLongLine == 0) tx.tooLongLine = static_cast<int>(tx.lines.size());
+    if (pl.need > kPunctuationLineChars && tx.tooLongLine == 0)
+      tx.tooLongLine = static_cast<int>(tx.lines.size());
     if (in.AtEnd()) return tx;
   }
 }
@@ -400,7 +412,8 @@ int TwoColumnPageCapacity(int statementLines) {
   return std::min(kLetterPageLines, std::max(1, 2 * (12 - statementLines) + 1));
 }
 
-LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int statementLines, int statementWidth) {
+LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int statementLines,
+                           int statementWidth) {
   LetterBox box;
   const int n = static_cast<int>(lengths.size()), sw = statementWidth, s = statementLines;
   int L = 0;
@@ -435,13 +448,13 @@ LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int stat
   box.sShift = sw < tw ? (tw - sw) / 2 : 0;
   box.tShift = tw < sw ? (sw - tw) / 2 : 0;
   // The exercise box from row R-1 and the end box below it down to row R+H+6.
-  box.fits = box.C - 3 >= 0 && box.C + box.Wd + 2 <= 79 && box.R - 1 >= 0 && box.R + box.H + 6 <= 24 &&
-             places <= kLetterPagePlaces;
+  box.fits = box.C - 3 >= 0 && box.C + box.Wd + 2 <= 79 && box.R - 1 >= 0 &&
+             box.R + box.H + 6 <= 24 && places <= kLetterPagePlaces;
   return box;
 }
 
-PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int textWidth, int allLines, int allPlaces,
-                                 bool tooLong) {
+PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int textWidth,
+                                 int allLines, int allPlaces, bool tooLong) {
   PunctuationBox box;
   const int s = statementLines, sw = statementWidth, tw = textWidth;
   box.Wd = std::max(sw, tw);
@@ -534,7 +547,8 @@ SyllablePage ReadSyllablePage(LineSource& in, int statementLines) {
       return page;
     }
     page.lines.push_back(line);
-  } while (static_cast<int>(page.lines.size()) < TwoColumnPageCapacity(statementLines) && !in.AtEnd());
+  } while (static_cast<int>(page.lines.size()) < TwoColumnPageCapacity(statementLines) &&
+           !in.AtEnd());
   // A list that the script ends without its `#` line ends with this page.
   if (in.AtEnd()) page.last = true;
   return page;

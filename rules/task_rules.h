@@ -90,7 +90,8 @@ struct TypingStatement {
   int lines = 0;     // every statement line, shown or not
   int width = 0;     // the longest shown line
 };
-TypingStatement ReadTypingStatement(LineSource& in, const std::string& prefix, const std::string& indent);
+TypingStatement ReadTypingStatement(LineSource& in, const std::string& prefix,
+                                    const std::string& indent);
 
 // ---- W: letters and join places in two columns, in pages
 // One page's raw lines (cut to kLetterLineLength); `last` when the `#` line or
@@ -115,11 +116,12 @@ int TwoColumnPageCapacity(int statementLines);
 struct LetterBox {
   bool fits = false;
   int C = 0, R = 0, Wd = 0, H = 0, tShift = 0, sShift = 0;
-  int gap = 0;                  // G: the blanks before, between and after the columns
-  std::vector<int> x, y;        // each line's place within the text area
+  int gap = 0;            // G: the blanks before, between and after the columns
+  std::vector<int> x, y;  // each line's place within the text area
 };
 // `lengths` are the page's converted lines in their shown order.
-LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int statementLines, int statementWidth);
+LetterBox LayOutLetterPage(const std::vector<int>& lengths, int places, int statementLines,
+                           int statementWidth);
 
 // ---- D, d: punctuation, line for line
 constexpr int kPunctuationLines = 25;
@@ -131,7 +133,7 @@ struct PunctuationPlace {
   PlaceKind kind = PlaceKind::Letter;
 };
 struct PunctuationLine {
-  std::string text;  // without its layout mark, with a mark for every place
+  std::string text;   // without its layout mark, with a mark for every place
   char layout = ' ';  // '=' centred, '*' as typed, ' ' justified
   std::vector<PunctuationPlace> places;
   int need = 0;  // the line's length with the room its answers take
@@ -143,8 +145,8 @@ PunctuationLine ConvertPunctuationLine(std::string line);
 struct PunctuationText {
   std::vector<PunctuationLine> lines;
   int allPlaces = 0;
-  int width = 0;         // the widest line with the room for its answers
-  int tooLongLine = 0;   // 1-based: the first line that does not fit kPunctuationLineChars; 0: none
+  int width = 0;        // the widest line with the room for its answers
+  int tooLongLine = 0;  // 1-based: the first line that does not fit kPunctuationLineChars; 0: none
 };
 PunctuationText ReadPunctuationText(LineSource& in);
 struct PunctuationBox {
@@ -153,8 +155,8 @@ struct PunctuationBox {
 };
 // `textWidth` the widest line with the room for its answers, `tooLong` when a
 // line does not fit kPunctuationLineChars.
-PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int textWidth, int allLines, int allPlaces,
-                                 bool tooLong);
+PunctuationBox LayOutPunctuation(int statementLines, int statementWidth, int textWidth,
+                                 int allLines, int allPlaces, bool tooLong);
 
 // ---- O: the statement lines kept
 constexpr int kSyllableStatementLines = 5;
@@ -165,15 +167,17 @@ struct SyllableStatement {
   std::vector<std::string> lines;  // " " + prefix/indent + line, cut; past the fifth passed over
   int width = 0;
 };
-SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix, const std::string& indent);
+SyllableStatement ReadSyllableStatement(LineSource& in, const std::string& prefix,
+                                        const std::string& indent);
 struct SyllableBox {
   int C = 0, R = 0, Wd = 0, H = 0, sShift = 0, tShift = 0;
-  std::vector<int> x, y;  // each line's place within the text area
-  bool cut = false;       // lines wider than the box holds are cut at its inner edge
+  std::vector<int> x, y;   // each line's place within the text area
+  bool cut = false;        // lines wider than the box holds are cut at its inner edge
   bool offScreen = false;  // the box and its end box are drawn as far as the screen goes
 };
 // `lengths` are the page's shown lines (brackets out) in their shown order.
-SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines, int statementWidth);
+SyllableBox LayOutSyllablePage(const std::vector<int>& lengths, int statementLines,
+                               int statementWidth);
 // One line of the list as the exercise takes it apart: the number of the right
 // choice before the first blank (without a blank the whole line is text and the
 // number is missing), the text without its brackets, and the 1-based first and
@@ -223,7 +227,8 @@ struct ReadingTextState {
 void AddReadingLine(ReadingTextState& rt, const std::string& line);
 // A word-marking task (S): its statement lines and the words it names.
 struct MarkTask {
-  std::vector<std::string> lines;  // prefix/indent + line, cut to kReadingWidth; at most kMarkTaskLines
+  std::vector<std::string>
+      lines;  // prefix/indent + line, cut to kReadingWidth; at most kMarkTaskLines
   int allLines = 0;
   int width = 0;
   std::vector<std::string> named;  // the lines after `$`: the words to mark

@@ -16,12 +16,12 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;
@@ -411,7 +411,8 @@ TEST(AnswerChoice, BodiesOutsideTheDataModelAreRefused) {
   };
   for (const Case& c : cases) {
     for (ChoiceMode mode : {ChoiceMode::Shuffled, ChoiceMode::InOrder, ChoiceMode::Branch}) {
-      const std::string what = std::string(c.what) + ", mode " + std::to_string(static_cast<int>(mode));
+      const std::string what =
+          std::string(c.what) + ", mode " + std::to_string(static_cast<int>(mode));
       Recording rec;
       Start(rec, refusal_notice::kKeys, Lines(c.body));
       const Cells before = exercise_screens::ScreenNow();

@@ -41,8 +41,8 @@ std::string Repeat(const std::string& s, int n) {
 std::string Section(const std::string& script, int64_t statedLength = -1) {
   const auto* p = reinterpret_cast<const uint8_t*>(script.data());
   const std::vector<uint8_t> code = lzhuf::Encode(p, script.size());
-  const uint32_t n = statedLength < 0 ? static_cast<uint32_t>(script.size())
-                                      : static_cast<uint32_t>(statedLength);
+  const uint32_t n =
+      statedLength < 0 ? static_cast<uint32_t>(script.size()) : static_cast<uint32_t>(statedLength);
   std::string out;
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
   out.append(code.begin(), code.end());
@@ -124,11 +124,12 @@ class BadInput : public ::testing::Test {
       fs::permissions(root_ / "keys.txt", fs::perms::owner_all | fs::perms::others_read);
     }
     // A sanitizer report must not pass for one of the program's own statuses.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=87 " +
-                            std::string(asPupil ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
-                            (prog_ / "tutor").string() + " --headless " + (root_ / "keys.txt").string() +
-                            " --snapshots " + (root_ / "snaps").string() + " --seed 1 2>" +
-                            (root_ / "err.txt").string();
+    const std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=87 " +
+        std::string(asPupil ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+        (prog_ / "tutor").string() + " --headless " + (root_ / "keys.txt").string() +
+        " --snapshots " + (root_ / "snaps").string() + " --seed 1 2>" +
+        (root_ / "err.txt").string();
     const int st = std::system(cmd.c_str());
     Outcome r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -212,7 +213,8 @@ TEST_F(BadInput, MissingMenuFileEndsWithItsName) {
   rest.erase(rest.find("Нету 700.ovl!"), std::string("Нету 700.ovl!").size());
   EXPECT_EQ(rest.find_first_not_of(" \n"), std::string::npos) << r.Last();
   EXPECT_EQ(r.bells, 1);
-  EXPECT_TRUE(OneReasonLine(r.err, "no menu file 700.ovl: looked for " + (prog_ / "700.ovl").string()))
+  EXPECT_TRUE(
+      OneReasonLine(r.err, "no menu file 700.ovl: looked for " + (prog_ / "700.ovl").string()))
       << r.err;
 }
 
@@ -281,7 +283,8 @@ TEST_F(BadInput, KeyScriptThatIsADeviceIsRefused) {
   const std::string tutor = (prog_ / "tutor").string(), err = (root_ / "err.txt").string();
   for (const char* device : {"/dev/zero", "/dev/null"}) {
     SCOPED_TRACE(device);
-    const int st = std::system(("timeout 20 " + tutor + " --headless " + device + " 2>" + err).c_str());
+    const int st =
+        std::system(("timeout 20 " + tutor + " --headless " + device + " 2>" + err).c_str());
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2);
     std::ifstream e(err);
     const std::string said(std::istreambuf_iterator<char>(e), {});
@@ -289,8 +292,8 @@ TEST_F(BadInput, KeyScriptThatIsADeviceIsRefused) {
                         ": it is neither a file nor a pipe\n");
   }
   // A pipe is a script like a file: the keys reach the title and the name.
-  const int st = std::system(("bash -c \"" + tutor + " --headless <(printf 'wait:500 Esc\\n') 2>" + err +
-                              "\"").c_str());
+  const int st = std::system(
+      ("bash -c \"" + tutor + " --headless <(printf 'wait:500 Esc\\n') 2>" + err + "\"").c_str());
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) != 2) << st;
 }
 
@@ -339,8 +342,9 @@ TEST_F(BadInput, LoneAtSignStopsWithBadData) {
 TEST_F(BadInput, LinesLongerThan255AreCutAndTheNextLineStillReads) {
   // 300 characters: the page shows the cut line, and the line after it is read
   // as its own line, not as the rest of the long one.
-  OneLesson(Section(Lines({"@H", "Урок", "@T", std::string(250, 'a') + "ХВОСТИК" + std::string(43, 'a'),
-                           "Следующая строка", "#"})));
+  OneLesson(
+      Section(Lines({"@H", "Урок", "@T", std::string(250, 'a') + "ХВОСТИК" + std::string(43, 'a'),
+                     "Следующая строка", "#"})));
   const Outcome r = Start(std::string(kToMenu) + "Enter\n");
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_TRUE(r.Shows("Следующая строка"));
@@ -358,7 +362,7 @@ struct BodyCase {
   const char* keys;               // typed once the lesson is open
   const char* shows;
   const char* hidden;
-  int bells;                      // -1: not checked
+  int bells;  // -1: not checked
   bool reachesEnd = true;
 };
 
@@ -406,41 +410,72 @@ const std::string k72(72, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverLimitBody,
     ::testing::Values(
-        BodyCase{"AnswersMoreThan25", With({"@Q", "Вопрос номер один", "$"}, Many("-ответ", 26), {"#"}), "",
-                 kRefused, "Вопрос номер один", 0},
-        BodyCase{"AnswersNone", {"@Q", "Вопрос без ответов", "$", "#"}, "", kEmpty, "Вопрос без ответов", 0},
+        BodyCase{"AnswersMoreThan25",
+                 With({"@Q", "Вопрос номер один", "$"}, Many("-ответ", 26), {"#"}), "", kRefused,
+                 "Вопрос номер один", 0},
+        BodyCase{"AnswersNone",
+                 {"@Q", "Вопрос без ответов", "$", "#"},
+                 "",
+                 kEmpty,
+                 "Вопрос без ответов",
+                 0},
         BodyCase{"AnswersTallerThanTheScreen",
                  With({"@Q"}, Many("строка вопроса ", 17), {"$", "+да", "-нет", "#"}), "", kRefused,
                  "строка вопроса 1", 0},
-        BodyCase{"AnswerChoiceWithoutItsEnd", {"@Q", "Вопрос без конца", "$", "+да", "-нет"}, "Enter\n",
-                 "Вопрос без конца", "", -1, false},
-        BodyCase{"LettersMoreThan150Places",
-                 With({"@W", "Вставь буквы", "$"}, std::vector<std::string>(2, Repeat("<А>", 76)), {"#"}),
-                 "", kRefused, "", -1},
-        BodyCase{"LettersWiderThan72", {"@W", "Вставь", "$", std::string(60, 'a') + "<А>", "б<Б>", "#"},
-                 "", kRefused, "", -1},
-        BodyCase{"SignsMoreThan25Lines", With({"@D", "Расставь знаки", "$"}, Many("строка<,>", 26), {"#"}),
-                 "", kRefused, "", -1},
-        BodyCase{"SignsWiderThan72", {"@D", "Знаки", "$", std::string(80, 'a') + "<,>", "#"}, "",
-                 kRefused, "", -1},
-        BodyCase{"SignsTallerThan16", With({"@D"}, Many("условие ", 8), With({"$"}, Many("т<,>", 9), {"#"})),
-                 "", kRefused, "", -1},
-        BodyCase{"SyllablesMoreThan5StatementLines",
-                 With({"@O"}, Many("условие ", 6), {"$", "1 [ро][ра]ща", "#"}), "Enter\nEnter\n", "условие 5",
-                 "условие 6", -1},
-        BodyCase{"SyllablesMoreThan40Choices", {"@O", "Выбери", "$", "41 " + Repeat("[x]", 41), "#"},
-                 "Left\nEnter\nEnter\n", "", "", -1},
-        BodyCase{"ReadingMoreThan21Lines", With({"@R"}, Many("текст ", 22), {"$", "@Q", "Вопрос к тексту", "$", "+да", "-нет", "#", "#R"}),
+        BodyCase{"AnswerChoiceWithoutItsEnd",
+                 {"@Q", "Вопрос без конца", "$", "+да", "-нет"},
+                 "Enter\n",
+                 "Вопрос без конца",
                  "",
-                 kRefused, "Вопрос к тексту", 0},
+                 -1,
+                 false},
+        BodyCase{"LettersMoreThan150Places",
+                 With({"@W", "Вставь буквы", "$"}, std::vector<std::string>(2, Repeat("<А>", 76)),
+                      {"#"}),
+                 "", kRefused, "", -1},
+        BodyCase{"LettersWiderThan72",
+                 {"@W", "Вставь", "$", std::string(60, 'a') + "<А>", "б<Б>", "#"},
+                 "",
+                 kRefused,
+                 "",
+                 -1},
+        BodyCase{"SignsMoreThan25Lines",
+                 With({"@D", "Расставь знаки", "$"}, Many("строка<,>", 26), {"#"}), "", kRefused,
+                 "", -1},
+        BodyCase{"SignsWiderThan72",
+                 {"@D", "Знаки", "$", std::string(80, 'a') + "<,>", "#"},
+                 "",
+                 kRefused,
+                 "",
+                 -1},
+        BodyCase{"SignsTallerThan16",
+                 With({"@D"}, Many("условие ", 8), With({"$"}, Many("т<,>", 9), {"#"})), "",
+                 kRefused, "", -1},
+        BodyCase{"SyllablesMoreThan5StatementLines",
+                 With({"@O"}, Many("условие ", 6), {"$", "1 [ро][ра]ща", "#"}), "Enter\nEnter\n",
+                 "условие 5", "условие 6", -1},
+        BodyCase{"SyllablesMoreThan40Choices",
+                 {"@O", "Выбери", "$", "41 " + Repeat("[x]", 41), "#"},
+                 "Left\nEnter\nEnter\n",
+                 "",
+                 "",
+                 -1},
+        BodyCase{"ReadingMoreThan21Lines",
+                 With({"@R"}, Many("текст ", 22),
+                      {"$", "@Q", "Вопрос к тексту", "$", "+да", "-нет", "#", "#R"}),
+                 "", kRefused, "Вопрос к тексту", 0},
         BodyCase{"ReadingMoreThan1000Words",
-                 With({"@R"}, std::vector<std::string>(21, Repeat("[w]", 50)), {"$", "@S", "Отметь", "$", "w",
-                                                                                "#", "#R"}),
+                 With({"@R"}, std::vector<std::string>(21, Repeat("[w]", 50)),
+                      {"$", "@S", "Отметь", "$", "w", "#", "#R"}),
                  "Enter\nEnter\nEnter\n", "", "", -1},
         BodyCase{"TextPageMoreThan20Lines", With({"@T"}, Many("строка страницы ", 21), {"#"}), "",
                  "строка страницы 20", "строка страницы 21", -1},
-        BodyCase{"TextPageWiderThan72", {"@T", std::string(72, 'a') + "ХВОСТ", "#"}, "",
-                 k72.c_str(), "ХВОСТ", -1},
+        BodyCase{"TextPageWiderThan72",
+                 {"@T", std::string(72, 'a') + "ХВОСТ", "#"},
+                 "",
+                 k72.c_str(),
+                 "ХВОСТ",
+                 -1},
         BodyCase{"TextPageEmpty", {"@T", "#"}, "", kEmpty, "", 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -449,9 +484,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct MenuCase {
   const char* name;
   std::vector<std::string> menu;
-  const char* keys;   // typed in the root menu
-  const char* shows;  // on some screen
-  const char* hidden; // on none
+  const char* keys;    // typed in the root menu
+  const char* shows;   // on some screen
+  const char* hidden;  // on none
   int bells;
 };
 
@@ -475,20 +510,49 @@ TEST_P(MenuOutsideTheModel, IsClippedWithBellsAndNeverLeavesTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuOutsideTheModel,
     ::testing::Values(
-        MenuCase{"NumberOutside0To29", {"[M0]", "Класс.", "$.", "Урок.0", "#", "[M31]", "Чужое.", "$.", "Нет.0", "#"},
-                 "", "Урок", "Чужое", 1},
-        MenuCase{"MoreThan24Lines", With({"[M0]", "Класс.", "$."}, Many("пункт ", 24, ".0"), {"#"}), "", "пункт 18",
-                 "пункт 23", 2},
-        MenuCase{"SecondDollarLine", {"[M0]", "Класс.", "$.", "Урок.0", "$.", "Лишний.0", "#"}, "", "Лишний",
-                 "", 1},
-        MenuCase{"UndefinedSubmenu", {"[M0]", "Класс.", "$.", "Подменю.[M7]", "#"}, "Enter\nRight\n",
-                 "Подменю", "", 2},
-        MenuCase{"NegativeLessonOffset", {"[M0]", "Класс.", "$.", "Урок.-5", "#"}, "Enter\n", "Страница урока",
-                 "", 1},
-        MenuCase{"InvalidNumber", {"[M0]", "Класс.", "$.", "Урок.12x", "#"}, "Enter\n", "Страница урока", "",
+        MenuCase{"NumberOutside0To29",
+                 {"[M0]", "Класс.", "$.", "Урок.0", "#", "[M31]", "Чужое.", "$.", "Нет.0", "#"},
+                 "",
+                 "Урок",
+                 "Чужое",
                  1},
-        MenuCase{"AllLinesSkipped", {"[M0]", "Класс.", "$.", "\x0b" "a.0", "\x0b" "b.0", "#"}, "Down\nUp\n",
-                 "", "", 0},
+        MenuCase{"MoreThan24Lines", With({"[M0]", "Класс.", "$."}, Many("пункт ", 24, ".0"), {"#"}),
+                 "", "пункт 18", "пункт 23", 2},
+        MenuCase{"SecondDollarLine",
+                 {"[M0]", "Класс.", "$.", "Урок.0", "$.", "Лишний.0", "#"},
+                 "",
+                 "Лишний",
+                 "",
+                 1},
+        MenuCase{"UndefinedSubmenu",
+                 {"[M0]", "Класс.", "$.", "Подменю.[M7]", "#"},
+                 "Enter\nRight\n",
+                 "Подменю",
+                 "",
+                 2},
+        MenuCase{"NegativeLessonOffset",
+                 {"[M0]", "Класс.", "$.", "Урок.-5", "#"},
+                 "Enter\n",
+                 "Страница урока",
+                 "",
+                 1},
+        MenuCase{"InvalidNumber",
+                 {"[M0]", "Класс.", "$.", "Урок.12x", "#"},
+                 "Enter\n",
+                 "Страница урока",
+                 "",
+                 1},
+        MenuCase{"AllLinesSkipped",
+                 {"[M0]", "Класс.", "$.",
+                  "\x0b"
+                  "a.0",
+                  "\x0b"
+                  "b.0",
+                  "#"},
+                 "Down\nUp\n",
+                 "",
+                 "",
+                 0},
         MenuCase{"NoDollarLine", {"[M0]", "Урок.0", "#"}, "Enter\n", "Страница урока", "", 0}),
     [](const auto& param) { return std::string(param.param.name); });
 

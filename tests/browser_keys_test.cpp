@@ -1,10 +1,11 @@
 // The browser page's keys as BIOS keys: a physical key's scan code with the
 // character the pupil's layout gives it. The front end itself is built only for
 // the browser; its key translation has no browser in it and is tested here.
+#include "platform/frontends/browser/browser_keys.cpp"
+
 #include <gtest/gtest.h>
 
 #include "platform/bioskey.h"
-#include "platform/frontends/browser/browser_keys.cpp"
 
 using platform::browser::TranslateKey;
 using platform::browser::TypedKey;
@@ -42,17 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ё left of 1", 0x29, U'ё', 0, 0x29, 0xF1, 0},
         Case{"comma of the Russian layout on the slash key", 0x35, U',', b::kModShiftRight, 0x35,
              ',', platform::kShiftRight},
-        Case{"AltGr text (Ctrl and Alt together)", 0x12, U'e',
-             b::kModCtrl | b::kModAlt, 0x12, 'e', 0},
+        Case{"AltGr text (Ctrl and Alt together)", 0x12, U'e', b::kModCtrl | b::kModAlt, 0x12, 'e',
+             0},
         // Keys without a character.
         Case{"Enter", 0x1C, 0, 0, 0x1C, 0x0D, 0},
         Case{"Ctrl+Enter", 0x1C, 0, b::kModCtrl, 0x1C, 0x0A, 0},
-        Case{"Esc", 0x01, 0, 0, 0x01, 0x1B, 0},
-        Case{"Backspace", 0x0E, 0, 0, 0x0E, 0x08, 0},
+        Case{"Esc", 0x01, 0, 0, 0x01, 0x1B, 0}, Case{"Backspace", 0x0E, 0, 0, 0x0E, 0x08, 0},
         Case{"Tab", 0x0F, 0, 0, 0x0F, 0x09, 0},
         Case{"Shift+Tab", 0x0F, 0, b::kModShiftLeft, 0x0F, 0x00, platform::kShiftLeft},
-        Case{"Up", 0x48, 0, 0, 0x48, 0x00, 0},
-        Case{"F1", 0x3B, 0, 0, 0x3B, 0x00, 0},
+        Case{"Up", 0x48, 0, 0, 0x48, 0x00, 0}, Case{"F1", 0x3B, 0, 0, 0x3B, 0x00, 0},
         Case{"Shift+F1", 0x3B, 0, b::kModShiftLeft, 0x54, 0x00, platform::kShiftLeft},
         Case{"Ctrl+F10", 0x44, 0, b::kModCtrl, 0x67, 0x00, 0},
         Case{"Alt+F2", 0x3C, 0, b::kModAlt, 0x69, 0x00, 0},

@@ -14,10 +14,10 @@
 #include "lessondata/script_reader.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using exercise_screens::Lines;
 using exercise_screens::LoadScript;
@@ -58,8 +58,12 @@ std::string RandomKeys(std::mt19937& rng) {
 
 using Exercise = void (*)();
 const Exercise kExercises[] = {
-    [] { AnswerChoice(0, ChoiceMode::Shuffled); }, [] { AnswerChoice(0, ChoiceMode::InOrder); }, [] { AnswerChoice(0, ChoiceMode::Branch); },
-    [] { AnswerChoice(9, ChoiceMode::InOrder); }, [] { SyllableChoice(); },   [] { ReadingText(); },
+    [] { AnswerChoice(0, ChoiceMode::Shuffled); },
+    [] { AnswerChoice(0, ChoiceMode::InOrder); },
+    [] { AnswerChoice(0, ChoiceMode::Branch); },
+    [] { AnswerChoice(9, ChoiceMode::InOrder); },
+    [] { SyllableChoice(); },
+    [] { ReadingText(); },
     [] { ShowTextPage(); },
 };
 

@@ -10,10 +10,10 @@
 #include "platform/textmode.h"
 #include "screen/title_fonts.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;
@@ -54,8 +54,9 @@ TEST(ChooseClass, StripPlateHintAndRowZero) {
       EXPECT_EQ(w.Attr(12 + r, 23 + c), 0x1A);
     }
   EXPECT_EQ(w.Attr(13, 58), 0x10) << "the box's shadow stays";
-  EXPECT_EQ(w.Bytes(24, 0, 80),
-            "              \x1B \x1A  -  Выбоp класса             Enter - Ввод класса              "_866);
+  EXPECT_EQ(
+      w.Bytes(24, 0, 80),
+      "              \x1B \x1A  -  Выбоp класса             Enter - Ввод класса              "_866);
   // Row 0: blanks in 20h, the digit pair and the word strip.
   EXPECT_EQ(w.Char(0, 33), 180);
   EXPECT_EQ(w.Char(0, 34), 181);
@@ -71,8 +72,12 @@ TEST(ChooseClass, ArrowsWrapAndEnterSetsFilesAndCursors) {
     int16_t start;
     int16_t classNumber;
   } cases[] = {
-      {"Enter", 0, 5},          {"Left\nEnter", 0, 9},    {"Right\nEnter", 4, 5},
-      {"Right Right\nEnter", 0, 7}, {"Up Down \"x\"\nEnter", 2, 7}, {"Enter", 3, 8},
+      {"Enter", 0, 5},
+      {"Left\nEnter", 0, 9},
+      {"Right\nEnter", 4, 5},
+      {"Right Right\nEnter", 0, 7},
+      {"Up Down \"x\"\nEnter", 2, 7},
+      {"Enter", 3, 8},
   };
   for (const Case& c : cases) {
     Start(c.keys);
@@ -124,10 +129,8 @@ TEST(ConfirmExit, EveryKeyTogglesTheMark) {
     const char* keys;
     int leaves;  // exit status, or -1 when the strip goes on (and Enter picks class 5)
   } cases[] = {
-      {"Esc\n\"x\"\nEnter\nEnter", -1},
-      {"Esc\nDown\nEnter\nEnter", -1},
-      {"Esc\n\"x\"\nF1\nEnter", 0},
-      {"Esc\nLeft\nRight\nEnter", 0},
+      {"Esc\n\"x\"\nEnter\nEnter", -1}, {"Esc\nDown\nEnter\nEnter", -1},
+      {"Esc\n\"x\"\nF1\nEnter", 0},     {"Esc\nLeft\nRight\nEnter", 0},
       {"Esc\nEsc\nEnter\nEnter", -1},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,10 @@
 // The high-contrast scheme must give each pair at least 4.5 : 1 (WCAG AA for
 // text); the table of both schemes is printed for the record.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -81,7 +81,8 @@ std::map<Pair, Use> TextColours(const fs::path& dir) {
       const std::vector<char32_t> glyphs = DecodeUtf8(line);
       for (int col = 0; col < platform::kCols && col < static_cast<int>(glyphs.size()); ++col) {
         if (!LetterOrDigit(glyphs[static_cast<size_t>(col)])) continue;
-        const auto attr = static_cast<uint8_t>(mem[static_cast<size_t>((row * platform::kCols + col) * 2 + 1)]);
+        const auto attr =
+            static_cast<uint8_t>(mem[static_cast<size_t>((row * platform::kCols + col) * 2 + 1)]);
         const Pair p{palette[attr & 0x0F], palette[blink ? (attr >> 4) & 7 : attr >> 4]};
         Use& u = pairs[p];
         if (u.cells++ == 0)
@@ -95,9 +96,11 @@ std::map<Pair, Use> TextColours(const fs::path& dir) {
 }
 
 TEST(Contrast, EveryTextColourOfTheProgramsIsReadableInHighContrast) {
-  const fs::path out = fs::temp_directory_path() / ("contrast-screens-" + std::to_string(::getpid()));
-  const std::string cmd = std::string("bash '") + TUTOR_SOURCE_DIR + "/tests/golden/golden.sh' record '" +
-                          TUTOR_BIN_DIR + "' '" + out.string() + "' >/dev/null 2>&1";
+  const fs::path out =
+      fs::temp_directory_path() / ("contrast-screens-" + std::to_string(::getpid()));
+  const std::string cmd = std::string("bash '") + TUTOR_SOURCE_DIR +
+                          "/tests/golden/golden.sh' record '" + TUTOR_BIN_DIR + "' '" +
+                          out.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   const std::map<Pair, Use> pairs = TextColours(out);
   fs::remove_all(out);
@@ -109,8 +112,10 @@ TEST(Contrast, EveryTextColourOfTheProgramsIsReadableInHighContrast) {
   std::printf("ink on paper   standard  high contrast  cells  first seen\n");
   for (const auto& [p, use] : pairs) {
     const auto ink = static_cast<uint8_t>(p.first), paper = static_cast<uint8_t>(p.second);
-    const double standard = ContrastRatio(Ink(ink, Scheme::Standard), Paper(paper, Scheme::Standard));
-    const double high = ContrastRatio(Ink(ink, Scheme::HighContrast), Paper(paper, Scheme::HighContrast));
+    const double standard =
+        ContrastRatio(Ink(ink, Scheme::Standard), Paper(paper, Scheme::Standard));
+    const double high =
+        ContrastRatio(Ink(ink, Scheme::HighContrast), Paper(paper, Scheme::HighContrast));
     std::printf("%02X on %02X      %5.2f     %5.2f       %7d  %s\n", ink, paper, standard, high,
                 use.cells, use.where.c_str());
     if (standard < 4.5) ++standardBelow;

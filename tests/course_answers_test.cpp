@@ -5,12 +5,11 @@
 // every counter full; an expected answer no key types is a failure at its
 // file:line, and a wrong answer is named by the screen row that shows it.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstring>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

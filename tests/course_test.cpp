@@ -97,7 +97,8 @@ TEST(Course, EveryClassLoadsPassesTheCheckAndHoldsRealExercises) {
 
     std::set<int32_t> offsets;
     for (const lessonc::MenuLineParts& p : lessonc::SplitMenu(menu)) {
-      if (p.kind != lessonc::MenuLineParts::Kind::Line || p.text == "$" || p.value.empty()) continue;
+      if (p.kind != lessonc::MenuLineParts::Kind::Line || p.text == "$" || p.value.empty())
+        continue;
       if (p.value[0] == '[') continue;
       int32_t v = 0;
       ASSERT_TRUE(lessonc::ParseMenuNumber(p.value, v)) << menuName << ": " << p.value;
@@ -114,7 +115,8 @@ TEST(Course, EveryClassLoadsPassesTheCheckAndHoldsRealExercises) {
       lessonc::CheckReport report;
       lessonc::CheckLesson(lesson, report);
       EXPECT_TRUE(report.Clean()) << Problems(report);
-      EXPECT_GE(LargestExercise(lesson, kinds), 8) << lesson.path << ": an exercise of at least 8 items";
+      EXPECT_GE(LargestExercise(lesson, kinds), 8)
+          << lesson.path << ": an exercise of at least 8 items";
     }
   }
   for (const char* k : {"H", "T", "Q", "q", "I", "W", "D", "d", "O", "R", "S", "Q in R"})

@@ -40,7 +40,8 @@ bool TitleShown(const fs::path& snaps, const std::string& cp866) {
     if (cells.size() < 160) continue;
     std::string row;
     for (int c = 0; c < 80; ++c) row += cells[static_cast<size_t>(c) * 2];
-    if (row.size() >= cp866.size() + 1 && row.compare(79 - cp866.size(), cp866.size(), cp866) == 0) return true;
+    if (row.size() >= cp866.size() + 1 && row.compare(79 - cp866.size(), cp866.size(), cp866) == 0)
+      return true;
   }
   return false;
 }
@@ -64,20 +65,22 @@ TEST(CourseWalk, EveryLessonOfEveryClassOpensInTheTutor) {
       const fs::path run = root / (std::to_string(cls) + "-" + t.lesson);
       fs::create_directories(run);
       std::ofstream(run / "keys.txt") << keys;
-      const std::string cmd = std::string(TUTOR_BIN_DIR) + "/tutor --headless " + (run / "keys.txt").string() +
-                              " --snapshots " + (run / "snaps").string() + " --seed 7 2>" +
+      const std::string cmd = std::string(TUTOR_BIN_DIR) + "/tutor --headless " +
+                              (run / "keys.txt").string() + " --snapshots " +
+                              (run / "snaps").string() + " --seed 7 2>" +
                               (run / "stderr.txt").string();
       const int st = std::system(cmd.c_str());
       std::ifstream err(run / "stderr.txt");
       const std::string stderrText{std::istreambuf_iterator<char>(err), {}};
       ASSERT_TRUE(WIFEXITED(st)) << t.lesson << ": the tutor did not exit";
       const int code = WEXITSTATUS(st);
-      EXPECT_TRUE(code == 3 || code == 0) << "class " << cls << ", " << t.menuText << ": status " << code << " "
-                                          << stderrText;
+      EXPECT_TRUE(code == 3 || code == 0)
+          << "class " << cls << ", " << t.menuText << ": status " << code << " " << stderrText;
       std::string title;
       ASSERT_TRUE(platform::Utf8ToCp866(TitleOf(dir / (t.lesson + ".les")), title));
       ASSERT_FALSE(title.empty()) << t.lesson;
-      EXPECT_TRUE(TitleShown(run / "snaps", title)) << "class " << cls << ", " << t.menuText << ": title never shown";
+      EXPECT_TRUE(TitleShown(run / "snaps", title))
+          << "class " << cls << ", " << t.menuText << ": title never shown";
       opened += TitleShown(run / "snaps", title);
     }
   }

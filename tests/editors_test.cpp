@@ -1,6 +1,5 @@
 // The line editors and the pupil name entry: keys through the key table planes,
 // the refusals that chirp, cursor movement, display attributes.
-#include "journal/given_name.h"
 #include "keyboard/editors.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/given_name.h"
 #include "keyboard/key_reader.h"
 #include "keyboard/name_entry.h"
 #include "platform/bioskey.h"
@@ -16,9 +16,9 @@
 #include "platform/crt.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshRecordingMachine;

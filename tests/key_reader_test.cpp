@@ -19,11 +19,11 @@
 #include "platform/dosmem.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/results_rows.h"
 #include "shell/results_viewer.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;

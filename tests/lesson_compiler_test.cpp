@@ -49,17 +49,19 @@ bool HasMessage(const lessonc::Diagnostics& d, const std::string& where, const s
 TEST_F(LessonCompiler, ReferencesBecomeOffsetsOfTheirSections) {
   const std::string a = Write("alpha.les", "@H\nПервый урок\n@T\nстрока\n#\n");
   const std::string b = Write("beta.les", "\xEF\xBB\xBF@H\r\nВторой урок\r\n");  // BOM, CR LF
-  const std::string menu = Write("menu.txt",
-                                 "[M0]\nКурс.\n$.\nПервый.{alpha}\nВторой.{beta}\nЧисло.500\nПодменю.[M1]\n#\n");
+  const std::string menu = Write(
+      "menu.txt", "[M0]\nКурс.\n$.\nПервый.{alpha}\nВторой.{beta}\nЧисло.500\nПодменю.[M1]\n#\n");
   lessonc::BuiltClass built;
   lessonc::Diagnostics diag;
-  ASSERT_TRUE(lessonc::BuildClass(menu, {a, b}, built, diag)) << ::testing::PrintToString(diag.errors);
+  ASSERT_TRUE(lessonc::BuildClass(menu, {a, b}, built, diag))
+      << ::testing::PrintToString(diag.errors);
   ASSERT_EQ(built.lessons.size(), 2u);
   EXPECT_EQ(built.lessons[0].offset, 0u);
   EXPECT_GT(built.lessons[1].offset, 4u);
   EXPECT_EQ(Decode(built.lessonFile, built.lessons[0].offset),
             std::string("@H\r\nПервый урок\r\n@T\r\nстрока\r\n#\r\n"_866));
-  EXPECT_EQ(Decode(built.lessonFile, built.lessons[1].offset), std::string("@H\r\nВторой урок\r\n"_866));
+  EXPECT_EQ(Decode(built.lessonFile, built.lessons[1].offset),
+            std::string("@H\r\nВторой урок\r\n"_866));
   const std::string expectedMenu = std::string("[M0]\r\nКурс.\r\n$.\r\nПервый.0\r\nВторой."_866) +
                                    std::to_string(built.lessons[1].offset) +
                                    std::string("\r\nЧисло.500\r\nПодменю.[M1]\r\n#\r\n"_866);
@@ -76,18 +78,21 @@ TEST_F(LessonCompiler, RefusesWhatTheTutorCannotRead) {
     std::string part;
   };
   const Case cases[] = {
-      {"unknown lesson", "[M0]\nКурс.\n$.\nУрок.{nosuch}\n#\n", "@H\nx\n", "menu.txt:4:", "no lesson named"},
-      {"a character CP866 lacks", "[M0]\nКурс.\n$.\nУрок.{les}\n#\n", "@H\nцена 5 €\n", "les.les:2:",
-       "CP866"},
-      {"a menu line without a dot", "[M0]\nКурс\n$.\nУрок.{les}\n#\n", "@H\nx\n", "menu.txt:2:", "without"},
-      {"a value that is no number", "[M0]\nКурс. 5 класс\n$.\nУрок.{les}\n#\n", "@H\nx\n", "menu.txt:2:",
-       "not a number"},
-      {"something after the reference", "[M0]\nКурс.\n$.\nУрок.{les} x\n#\n", "@H\nx\n", "menu.txt:4:",
-       "nothing may follow"},
-      {"menu number out of range", "[M30]\nКурс.\n$.\nУрок.{les}\n#\n", "@H\nx\n", "menu.txt:1:", "0 to 29"},
+      {"unknown lesson", "[M0]\nКурс.\n$.\nУрок.{nosuch}\n#\n", "@H\nx\n",
+       "menu.txt:4:", "no lesson named"},
+      {"a character CP866 lacks", "[M0]\nКурс.\n$.\nУрок.{les}\n#\n", "@H\nцена 5 €\n",
+       "les.les:2:", "CP866"},
+      {"a menu line without a dot", "[M0]\nКурс\n$.\nУрок.{les}\n#\n", "@H\nx\n",
+       "menu.txt:2:", "without"},
+      {"a value that is no number", "[M0]\nКурс. 5 класс\n$.\nУрок.{les}\n#\n", "@H\nx\n",
+       "menu.txt:2:", "not a number"},
+      {"something after the reference", "[M0]\nКурс.\n$.\nУрок.{les} x\n#\n", "@H\nx\n",
+       "menu.txt:4:", "nothing may follow"},
+      {"menu number out of range", "[M30]\nКурс.\n$.\nУрок.{les}\n#\n", "@H\nx\n",
+       "menu.txt:1:", "0 to 29"},
       // A lone "[" once made the build read past the value and end with an exception.
-      {"a submenu reference cut short", "[M0]\nКурс.[\n$.\nУрок.{les}\n#\n", "@H\nx\n", "menu.txt:2:",
-       "is not [M0] to [M29]"},
+      {"a submenu reference cut short", "[M0]\nКурс.[\n$.\nУрок.{les}\n#\n", "@H\nx\n",
+       "menu.txt:2:", "is not [M0] to [M29]"},
   };
   for (const Case& c : cases) {
     const std::string menu = Write("menu.txt", c.menu);
@@ -95,7 +100,8 @@ TEST_F(LessonCompiler, RefusesWhatTheTutorCannotRead) {
     lessonc::BuiltClass built;
     lessonc::Diagnostics diag;
     EXPECT_FALSE(lessonc::BuildClass(menu, {les}, built, diag)) << c.what;
-    EXPECT_TRUE(HasMessage(diag, dir + c.where, c.part)) << c.what << ": " << ::testing::PrintToString(diag.errors);
+    EXPECT_TRUE(HasMessage(diag, dir + c.where, c.part))
+        << c.what << ": " << ::testing::PrintToString(diag.errors);
   }
 }
 
@@ -123,7 +129,8 @@ TEST_F(LessonCompiler, RefusesOffsetsBeyondFiveDigitsAndOverlongLessons) {
   lessonc::BuiltClass built;
   lessonc::Diagnostics diag;
   EXPECT_FALSE(lessonc::BuildClass(menu, lessons, built, diag));
-  EXPECT_TRUE(HasMessage(diag, dir + "menu.txt:5:", "at most 99999")) << ::testing::PrintToString(diag.errors);
+  EXPECT_TRUE(HasMessage(diag, dir + "menu.txt:5:", "at most 99999"))
+      << ::testing::PrintToString(diag.errors);
   EXPECT_FALSE(HasMessage(diag, dir + "menu.txt:4:", "")) << "the first lesson fits";
   EXPECT_TRUE(HasMessage(diag, dir + "toolong.les", "at most 32767"));
 }

@@ -13,9 +13,9 @@
 #include "platform/random.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "tests/support/exercise_fixture.h"
 #include "tests/support/refusal_notice.h"
-#include "session/session.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;

@@ -1,5 +1,7 @@
 // The LZHUF coder: facts of the published method, hand-made streams, round trips
 // and streams read by another LZHUF reader (lhasa).
+#include "lessondata/lzhuf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "lessondata/lzhuf.h"
 #include "tests/support/lzhuf_previous.h"
 
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes FromString(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes FromString(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 Bytes DecodeAll(const Bytes& stream, size_t length) {
   Bytes out(length);
@@ -53,12 +56,25 @@ struct HandStream {
     Symbol(253 + len);
     const int upper = p >> 6;
     int codeLen, code;
-    if (upper < 1) { codeLen = 3; code = 0; }
-    else if (upper < 4) { codeLen = 4; code = 0x2 + (upper - 1); }
-    else if (upper < 12) { codeLen = 5; code = 0x0A + (upper - 4); }
-    else if (upper < 24) { codeLen = 6; code = 0x24 + (upper - 12); }
-    else if (upper < 48) { codeLen = 7; code = 0x60 + (upper - 24); }
-    else { codeLen = 8; code = 0xF0 + (upper - 48); }
+    if (upper < 1) {
+      codeLen = 3;
+      code = 0;
+    } else if (upper < 4) {
+      codeLen = 4;
+      code = 0x2 + (upper - 1);
+    } else if (upper < 12) {
+      codeLen = 5;
+      code = 0x0A + (upper - 4);
+    } else if (upper < 24) {
+      codeLen = 6;
+      code = 0x24 + (upper - 12);
+    } else if (upper < 48) {
+      codeLen = 7;
+      code = 0x60 + (upper - 24);
+    } else {
+      codeLen = 8;
+      code = 0xF0 + (upper - 48);
+    }
     for (int i = codeLen - 1; i >= 0; --i) Bit((code >> i) & 1);
     for (int i = 5; i >= 0; --i) Bit((p >> i) & 1);
   }
@@ -129,9 +145,18 @@ TEST(Lzhuf, HandMadeStreamsDecode) {
   };
   const Case cases[] = {
       {"overlapping match repeats the last byte",
-       [](HandStream& h) { h.Literal('x'); h.Match(60, 0); }, std::string(61, 'x')},
+       [](HandStream& h) {
+         h.Literal('x');
+         h.Match(60, 0);
+       },
+       std::string(61, 'x')},
       {"a match into the ring's spaces",
-       [](HandStream& h) { h.Literal('a'); h.Match(5, 3000); h.Literal('b'); }, "a     b"},
+       [](HandStream& h) {
+         h.Literal('a');
+         h.Match(5, 3000);
+         h.Literal('b');
+       },
+       "a     b"},
       {"a match whose source wraps from 4095 to 0",
        [](HandStream& h) {
          for (int i = 0; i < 65; ++i) h.Literal(static_cast<uint8_t>('A' + i % 26));
@@ -188,7 +213,8 @@ TEST(Lzhuf, RoundTrips) {
     Bytes data;
   };
   Bytes runs;
-  for (int i = 0; i < 20000; ++i) runs.push_back(static_cast<uint8_t>((i / 700) % 3 ? 'z' : i % 251));
+  for (int i = 0; i < 20000; ++i)
+    runs.push_back(static_cast<uint8_t>((i / 700) % 3 ? 'z' : i % 251));
   Bytes periodic;
   const Bytes block = RandomBytes(4096, 7);
   for (int k = 0; k < 3; ++k) periodic.insert(periodic.end(), block.begin(), block.end());
@@ -233,8 +259,8 @@ TEST(Lzhuf, ByteSourceAndMemoryDecodeAgree) {
                           return f->at < f->s->size() ? (*f->s)[f->at++] : -1;
                         },
                         &feed};
-  lzhuf::SymbolHook hook{[](void* ctx, uint32_t n) { static_cast<Feed*>(ctx)->produced.push_back(n); },
-                         &feed};
+  lzhuf::SymbolHook hook{
+      [](void* ctx, uint32_t n) { static_cast<Feed*>(ctx)->produced.push_back(n); }, &feed};
   Bytes out(data.size());
   lzhuf::Decode(src, out.data(), static_cast<uint32_t>(out.size()), hook);
   EXPECT_EQ(out, data);
@@ -252,14 +278,16 @@ TEST(Lzhuf, AgreesWithThePreviousDecoder) {
   Bytes periodic = RandomBytes(4096, 31);
   periodic.insert(periodic.end(), periodic.begin(), periodic.end());
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += "\x8F\xE0\xA0\xA2\xA8\xAB\xAE " + std::to_string(i % 37) + "\r\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "\x8F\xE0\xA0\xA2\xA8\xAB\xAE " + std::to_string(i % 37) + "\r\n";
   struct Case {
     const char* name;
     Bytes stream;
     size_t length;
   };
   std::vector<Case> cases = {
-      {"text", lzhuf::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size()), text.size()},
+      {"text", lzhuf::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+       text.size()},
       {"random data", lzhuf::Encode(RandomBytes(150000, 32).data(), 150000), 150000},
       {"far matches", lzhuf::Encode(periodic.data(), periodic.size()), periodic.size()},
       {"spaces", lzhuf::Encode(FromString(std::string(70000, ' ')).data(), 70000), 70000},
@@ -294,10 +322,15 @@ TEST(Lzhuf, BlockOutputIsTheWholeOutputInOrder) {
 
 TEST(Lzhuf, CompressesTextAtLeastAsWellAsTheGreedyParse) {
   // Text with the redundancy of lessons: words recurring at varied distances.
-  static const char* words[] = {"\xAF\xE0\xA0\xA2\xA8\xAB\xAE ", "\xE1\xAB\xAE\xA2\xAE ",
-                                "\xE3\xA4\xA0\xE0\xA5\xAD\xA8\xA5 ", "\xE2\xA5\xAA\xE1\xE2, ",
-                                "\xE7\xA8\xE2\xA0\xA9\xE2\xA5 ", "\xA2\xAD\xA8\xAC\xA0\xE2\xA5\xAB\xEC\xAD\xAE. ",
-                                "\r\n", "\xAF\xE0\xA8\xAC\xA5\xE0 ", "\xE0\xE3\xE1\xE1\xAA\xA8\xA9 "};
+  static const char* words[] = {"\xAF\xE0\xA0\xA2\xA8\xAB\xAE ",
+                                "\xE1\xAB\xAE\xA2\xAE ",
+                                "\xE3\xA4\xA0\xE0\xA5\xAD\xA8\xA5 ",
+                                "\xE2\xA5\xAA\xE1\xE2, ",
+                                "\xE7\xA8\xE2\xA0\xA9\xE2\xA5 ",
+                                "\xA2\xAD\xA8\xAC\xA0\xE2\xA5\xAB\xEC\xAD\xAE. ",
+                                "\r\n",
+                                "\xAF\xE0\xA8\xAC\xA5\xE0 ",
+                                "\xE0\xE3\xE1\xE1\xAA\xA8\xA9 "};
   std::mt19937 rng(4);
   std::string text;
   while (text.size() < 30000) text += words[rng() % 9];
@@ -318,7 +351,8 @@ uint16_t Crc16(const Bytes& data) {
   uint16_t crc = 0;
   for (uint8_t b : data) {
     crc ^= b;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+    for (int i = 0; i < 8; ++i)
+      crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
   }
   return crc;
 }
@@ -337,8 +371,8 @@ Bytes LhaArchive(const std::string& name, const Bytes& original, const Bytes& st
   for (char c : std::string("-lh1-")) h.push_back(static_cast<uint8_t>(c));
   Put32(h, static_cast<uint32_t>(stream.size()));
   Put32(h, static_cast<uint32_t>(original.size()));
-  Put16(h, 0x6000);  // 12:00:00
-  Put16(h, 0x5A21);  // 2025-01-01
+  Put16(h, 0x6000);   // 12:00:00
+  Put16(h, 0x5A21);   // 2025-01-01
   h.push_back(0x20);  // archive attribute
   h.push_back(0);     // level 0
   h.push_back(static_cast<uint8_t>(name.size()));
@@ -355,7 +389,9 @@ Bytes LhaArchive(const std::string& name, const Bytes& original, const Bytes& st
   return a;
 }
 
-bool HaveLha() { return std::system("command -v lha >/dev/null 2>&1") == 0; }
+bool HaveLha() {
+  return std::system("command -v lha >/dev/null 2>&1") == 0;
+}
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -368,7 +404,8 @@ TEST(Lzhuf, LhasaExtractsOurStreams) {
   if (!HaveLha()) GTEST_SKIP() << "lha (package lhasa) is not installed";
   std::string text;
   for (int i = 0; i < 400; ++i)
-    text += "\x8F\xE0\xA0\xA2\xA8\xAB\xAE " + std::to_string(i * i % 97) + ": \xE2\xA5\xAA\xE1\xE2\r\n";
+    text +=
+        "\x8F\xE0\xA0\xA2\xA8\xAB\xAE " + std::to_string(i * i % 97) + ": \xE2\xA5\xAA\xE1\xE2\r\n";
   Bytes periodic = RandomBytes(4096, 21);
   periodic.insert(periodic.end(), periodic.begin(), periodic.end());  // matches 4096 back
   struct Case {
@@ -387,8 +424,9 @@ TEST(Lzhuf, LhasaExtractsOurStreams) {
     const Bytes stream = lzhuf::Encode(c.data.data(), c.data.size());
     const Bytes archive = LhaArchive(c.name, c.data, stream);
     const std::string arc = dir + "/" + c.name + ".lzh";
-    std::ofstream(arc, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
-                                                static_cast<std::streamsize>(archive.size()));
+    std::ofstream(arc, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
     const std::string cmd = "lha -xqfw='" + dir + "/out' '" + arc + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << c.name;
     EXPECT_EQ(ReadFile(dir + "/out/" + c.name), c.data) << c.name;

@@ -10,10 +10,10 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using testing_support::FreshMachine;
 using testing_support::RowBytes;
@@ -34,8 +34,8 @@ void LoadScript(const std::string& text) {
 TEST(NoteDirective, NumberingAndLastTaskKind) {
   struct Step {
     char letter;
-    char kind;          // lastTaskKind after the letter
-    int16_t number;     // taskNumber after it
+    char kind;       // lastTaskKind after the letter
+    int16_t number;  // taskNumber after it
   } steps[] = {
       {'d', ' ', 1}, {'T', ' ', 2}, {'I', ' ', 2}, {'H', ' ', 2}, {'x', ' ', 2},
       {'R', 'R', 2}, {'q', 'Q', 3}, {'O', 'O', 4}, {'W', 'W', 5}, {'Q', 'Q', 6},

@@ -17,10 +17,10 @@
 #include "platform/dosfile.h"
 #include "platform/textmode.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::CountKind;
@@ -38,13 +38,16 @@ void LoadScript(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
   ScriptState& s = Script();
-  s.buffer = text.empty() ? nullptr : static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(text.size())));
+  s.buffer = text.empty() ? nullptr
+                          : static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(text.size())));
   if (!text.empty()) std::memcpy(s.buffer, text.data(), text.size());
   s.length = static_cast<int32_t>(text.size());
   s.cursor = 1;
 }
 
-int Bells(const Recording& rec) { return CountKind(rec.sounds, SoundEvent::Bell); }
+int Bells(const Recording& rec) {
+  return CountKind(rec.sounds, SoundEvent::Bell);
+}
 
 std::vector<uint8_t> Snapshot() {
   return {platform::TextMemory(), platform::TextMemory() + platform::kTextBytes};
@@ -63,8 +66,9 @@ const std::vector<std::string> kTree = {
     "Last one.",
     "#",
     "between menus",
-    "[\x8C" "3]",  // Cyrillic М
-    "Three",       // no ".": empty text, value "Three": one bell
+    "[\x8C"
+    "3]",     // Cyrillic М
+    "Three",  // no ".": empty text, value "Three": one bell
     "$.",
     "Deep lesson.$10",
     "#",
@@ -87,11 +91,11 @@ TEST(ParseNumber, StandardConversion) {
     bool ok;
     int32_t value;
   } cases[] = {
-      {"500", true, 500},  {"  12", true, 12},  {"-5", true, -5},    {"+7", true, 7},
-      {"$1F4", true, 500}, {"$ff", true, 255},  {"0", true, 0},      {"99999", true, 99999},
-      {"-$10", true, -16}, {" $A", true, 10},   {"", false, 0},      {"   ", false, 0},
-      {"12 ", false, 0},   {"1a", false, 0},    {"$", false, 0},     {"-", false, 0},
-      {"$G", false, 0},    {"5-", false, 0},    {"--5", false, 0},   {"1.5", false, 0},
+      {"500", true, 500},  {"  12", true, 12}, {"-5", true, -5},  {"+7", true, 7},
+      {"$1F4", true, 500}, {"$ff", true, 255}, {"0", true, 0},    {"99999", true, 99999},
+      {"-$10", true, -16}, {" $A", true, 10},  {"", false, 0},    {"   ", false, 0},
+      {"12 ", false, 0},   {"1a", false, 0},   {"$", false, 0},   {"-", false, 0},
+      {"$G", false, 0},    {"5-", false, 0},   {"--5", false, 0}, {"1.5", false, 0},
   };
   for (const Case& c : cases) {
     int32_t v = -777;
@@ -134,9 +138,9 @@ TEST(BuildMenuTree, BadNumbersAndLinesOutsideTheModel) {
     const char* what;
     std::vector<std::string> lines;
     int bells;
-    int menu;            // which menu to look at
-    int count;           // its line count (-1: not defined)
-    int32_t lastValue;   // value of its last line
+    int menu;           // which menu to look at
+    int count;          // its line count (-1: not defined)
+    int32_t lastValue;  // value of its last line
   } cases[] = {
       {"bad header number", {"[Mx]", "a.1", "#"}, 1, 0, 1, 10001},
       {"empty header number", {"[M]", "a.1", "#"}, 1, 0, 1, 10001},
@@ -176,7 +180,8 @@ TEST(BuildMenuTree, MoreThan24LinesAreDroppedWithABellEach) {
   Recording rec;
   FreshRecordingMachine("", rec);
   std::vector<std::string> lines = {"[M0]", "t.", "$."};
-  for (int i = 0; i < 25; ++i) lines.push_back("line " + std::to_string(i) + "." + std::to_string(i));
+  for (int i = 0; i < 25; ++i)
+    lines.push_back("line " + std::to_string(i) + "." + std::to_string(i));
   lines.push_back("#");
   SetUpTree(lines);
   EXPECT_EQ(Menus().menus[0].count, 24);
@@ -232,17 +237,17 @@ TEST(MenuPopup, KeysMoveWrapSkipAndChoose) {
     int16_t cursor;
   } cases[] = {
       {"Enter", 4, true, 4},
-      {"Enter", 2, true, 4},                // never above the first selectable row
+      {"Enter", 2, true, 4},  // never above the first selectable row
       {"Down\nEnter", 4, true, 5},
-      {"Down\nDown\nEnter", 4, true, 7},    // display row 6 starts with character 11
-      {"Up\nEnter", 7, true, 5},            // and is skipped upwards as well
-      {"Up\nEnter", 4, true, 7},            // wraps to the last line
-      {"Down\nEnter", 7, true, 4},          // and back to the first
-      {"Right\nEnter", 4, true, 4},         // a lesson line ignores Right
-      {"Right", 5, true, 5},                // a submenu line takes it as Enter
-      {"Left\nEsc", 4, false, 4},           // Left does nothing in the root
+      {"Down\nDown\nEnter", 4, true, 7},  // display row 6 starts with character 11
+      {"Up\nEnter", 7, true, 5},          // and is skipped upwards as well
+      {"Up\nEnter", 4, true, 7},          // wraps to the last line
+      {"Down\nEnter", 7, true, 4},        // and back to the first
+      {"Right\nEnter", 4, true, 4},       // a lesson line ignores Right
+      {"Right", 5, true, 5},              // a submenu line takes it as Enter
+      {"Left\nEsc", 4, false, 4},         // Left does nothing in the root
       {"F10\nHome\nEsc", 4, false, 4},
-      {"Enter", 40, true, 7},               // a cursor beyond the menu comes back into it
+      {"Enter", 40, true, 7},  // a cursor beyond the menu comes back into it
   };
   for (const Case& c : cases) {
     FreshMachine(c.keys);
@@ -281,7 +286,12 @@ TEST(MenuPopup, RememberedCursorAgainstTheFirstSelectableRow) {
 
 TEST(MenuPopup, AMenuOfSkippedLinesDoesNotHang) {
   FreshMachine("Down\nUp\nEnter");
-  SetUpTree({"[M0]", "t.", "$.", "\x0B" "a.1", "\x0B" "b.2", "#"});
+  SetUpTree({"[M0]", "t.", "$.",
+             "\x0B"
+             "a.1",
+             "\x0B"
+             "b.2",
+             "#"});
   int16_t cursor = 4;
   EXPECT_EQ(RunUntilHaltF([&] { EXPECT_TRUE(MenuPopup(0, 30, 2, cursor)); }), -1);
   EXPECT_EQ(cursor, 4);
@@ -298,7 +308,7 @@ TEST(WalkMenuTree, ChoosesLessonsThroughSubmenusAndBack) {
       {"Down Down\nEnter", 0},
       {"Down\nEnter\nDown Down\nEnter", 16},
       {"Down\nRight\nDown Down\nEnter", 16},
-      {"Down\nEnter\nEsc\nUp\nEnter", 500},   // Esc closes only the submenu
+      {"Down\nEnter\nEsc\nUp\nEnter", 500},  // Esc closes only the submenu
       {"Down\nEnter\nLeft\nDown\nEnter", 0},
   };
   for (const Case& c : cases) {
@@ -322,8 +332,9 @@ TEST(WalkMenuTree, HintLineAndSubmenuPlacement) {
   FillScreen();
   SetUpTree();
   ASSERT_EQ(RunUntilHaltF([] { WalkMenuTree(); }), -1);
-  EXPECT_EQ(RowBytes(24, 0, 80),
-            "              \x18 \x19  -  Выбоp стpоки             Enter - Ввод стpоки              "_866);
+  EXPECT_EQ(
+      RowBytes(24, 0, 80),
+      "              \x18 \x19  -  Выбоp стpоки             Enter - Ввод стpоки              "_866);
   EXPECT_EQ(platform::CellAttr(24, 14), 0x23);
   EXPECT_EQ(platform::CellAttr(24, 17), 0x24);
   ASSERT_EQ(rec.waits.size(), 4u);

@@ -41,7 +41,8 @@ TEST(FramePacer, DelayAfterAPauseStartsAfresh) {
   // Within the chaining window of the last end: continues it.
   EXPECT_EQ(p.DelayEndUs(1'010'000 + FramePacer::kChainUs - 1, 5), 1'015'000u);
   // Later: counted from now.
-  EXPECT_EQ(p.DelayEndUs(1'015'000 + FramePacer::kChainUs, 5), 1'015'000u + FramePacer::kChainUs + 5'000);
+  EXPECT_EQ(p.DelayEndUs(1'015'000 + FramePacer::kChainUs, 5),
+            1'015'000u + FramePacer::kChainUs + 5'000);
   EXPECT_EQ(p.DelayEndUs(9'000'000, 0), 9'000'000u);
 }
 

@@ -33,9 +33,9 @@ struct DataCase {
   const char* what;
   const char* option;   // --data
   const char* env;      // TUTOR_DATA
-  const char* setting;  // data = 
+  const char* setting;  // data =
   std::set<std::string> present;
-  const char* wins;     // "" : none is there
+  const char* wins;  // "" : none is there
 };
 
 class DataSearch : public ::testing::TestWithParam<DataCase> {};
@@ -59,17 +59,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DataSearch,
     ::testing::Values(
         DataCase{"own folder first", "", "", "", {kOwn, kInstalled, kCompiled}, kOwn.c_str()},
-        DataCase{"then the installed folder", "", "", "", {kInstalled, kCompiled},
-                 kInstalled.c_str()},
+        DataCase{
+            "then the installed folder", "", "", "", {kInstalled, kCompiled}, kInstalled.c_str()},
         DataCase{"then the compiled-in folder", "", "", "", {kCompiled}, kCompiled.c_str()},
         DataCase{"nowhere", "", "", "", {}, ""},
-        DataCase{"--data over all", "/srv/c", "/srv/e", "/srv/s", {kOption, kEnv, kSetting, kOwn},
+        DataCase{"--data over all",
+                 "/srv/c",
+                 "/srv/e",
+                 "/srv/s",
+                 {kOption, kEnv, kSetting, kOwn},
                  kOption.c_str()},
         DataCase{"--data alone: no falling back", "/srv/c", "", "", {kOwn, kInstalled}, ""},
-        DataCase{"TUTOR_DATA over the setting", "", "/srv/e", "/srv/s", {kEnv, kSetting, kOwn},
+        DataCase{"TUTOR_DATA over the setting",
+                 "",
+                 "/srv/e",
+                 "/srv/s",
+                 {kEnv, kSetting, kOwn},
                  kEnv.c_str()},
         DataCase{"TUTOR_DATA alone", "", "/srv/e/", "", {kOwn}, ""},
-        DataCase{"the setting over the own folder", "", "", "/srv/s", {kSetting, kOwn},
+        DataCase{"the setting over the own folder",
+                 "",
+                 "",
+                 "/srv/s",
+                 {kSetting, kOwn},
                  kSetting.c_str()}),
     [](const auto& param) { return "Row" + std::to_string(param.index); });
 
@@ -102,21 +114,31 @@ const std::string kKeyOwn = "/opt/t/bin/russ_key.tab",
 INSTANTIATE_TEST_SUITE_P(
     Table, KeySearch,
     ::testing::Values(
-        KeyCase{"own folder first", "", "", {kKeyOwn, kKeyUser, kKeySystem, kKeyInstalled},
+        KeyCase{"own folder first",
+                "",
+                "",
+                {kKeyOwn, kKeyUser, kKeySystem, kKeyInstalled},
                 kKeyOwn.c_str()},
-        KeyCase{"then the user's", "", "", {kKeyUser, kKeySystem, kKeyInstalled},
-                kKeyUser.c_str()},
+        KeyCase{"then the user's", "", "", {kKeyUser, kKeySystem, kKeyInstalled}, kKeyUser.c_str()},
         KeyCase{"then the system's", "", "", {kKeySystem, kKeyInstalled}, kKeySystem.c_str()},
-        KeyCase{"then the installed default", "", "", {kKeyInstalled, kKeyCompiled},
+        KeyCase{"then the installed default",
+                "",
+                "",
+                {kKeyInstalled, kKeyCompiled},
                 kKeyInstalled.c_str()},
         KeyCase{"then the compiled-in default", "", "", {kKeyCompiled}, kKeyCompiled.c_str()},
-        KeyCase{"--keys over all", "/tmp/k.tab", "/srv/k.tab", {kKeyOption, kKeySetting, kKeyOwn},
+        KeyCase{"--keys over all",
+                "/tmp/k.tab",
+                "/srv/k.tab",
+                {kKeyOption, kKeySetting, kKeyOwn},
                 kKeyOption.c_str()},
         KeyCase{"--keys alone", "/tmp/k.tab", "", {kKeyOwn}, ""},
-        KeyCase{"the setting over the own folder", "", "/srv/k.tab", {kKeySetting, kKeyOwn},
+        KeyCase{"the setting over the own folder",
+                "",
+                "/srv/k.tab",
+                {kKeySetting, kKeyOwn},
                 kKeySetting.c_str()}),
     [](const auto& param) { return "Row" + std::to_string(param.index); });
-
 
 TEST(KeySearch, NamedCourseFolderComesBeforeTheInstalledDefault) {
   platform::SearchInputs in = AllPlaces();
@@ -149,8 +171,8 @@ TEST(Settings, KeyValueLinesCommentsAndWarnings) {
       "no equals sign\n"
       "keys =\n",
       "/etc/russtutor/tutor.conf", s, warnings);
-  EXPECT_EQ(s, (platform::Settings{{"results", "/srv/results"},
-                                   {"data", "/etc/russtutor/course"}}));
+  EXPECT_EQ(s,
+            (platform::Settings{{"results", "/srv/results"}, {"data", "/etc/russtutor/course"}}));
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0],
             "/etc/russtutor/tutor.conf:5: unknown key 'colour' (known: data, keys, results), "
@@ -191,8 +213,10 @@ class RealPlaces : public ::testing::Test {
     platform::SetKeysOption("");
     platform::SetProgramPath("");
     platform::ClearSettings();
-    if (oldXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1);
+    if (oldXdg_.empty())
+      unsetenv("XDG_CONFIG_HOME");
+    else
+      setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1);
     fs::remove_all(root_);
   }
   void Touch(const std::string& rel, const std::string& text = "x") {

@@ -51,7 +51,8 @@ TEST(KeyScript, TokensGiveBiosKeys) {
     std::vector<uint16_t> words;  // scan << 8 | ascii
   } cases[] = {
       {"Enter Esc Backspace Space", {0x1C0D, 0x011B, 0x0E08, 0x3920}},
-      {"Up Down Left Right Home End Del F1 F10", {0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00, 0x5300, 0x3B00, 0x4400}},
+      {"Up Down Left Right Home End Del F1 F10",
+       {0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00, 0x5300, 0x3B00, 0x4400}},
       // Cyrillic by the standard Russian layout, the CP866 code as ASCII byte.
       {"\"ф,Я\"", {0x1EE4, 0x332C, 0x2C9F}},
       {"key:4D:00 Shift+\"a\"", {0x4D00, 0x1E41}},

@@ -13,9 +13,9 @@
 #include "lessondata/script_reader.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "tests/support/exercise_fixture.h"
 #include "tests/support/refusal_notice.h"
-#include "session/session.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;
@@ -323,7 +323,8 @@ TEST_P(Refused, WithANoticeAndNothingCounted) {
     RecordingFrontEnd& fe = Start(body, refusal_notice::kKeys);
     const Cells before = Now();
     ASSERT_EQ(RunPunctuation(mode), -1) << "mode " << static_cast<int>(mode);
-    ASSERT_EQ(static_cast<int>(fe.screens.size()), refusal_notice::kWaits) << "mode " << static_cast<int>(mode);
+    ASSERT_EQ(static_cast<int>(fe.screens.size()), refusal_notice::kWaits)
+        << "mode " << static_cast<int>(mode);
     for (const Cells& shot : fe.screens)
       EXPECT_TRUE(refusal_notice::ShowsNotice(shot)) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(Score().signsGiven + Score().lettersGiven + Score().joinsGiven, 0);

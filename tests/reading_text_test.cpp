@@ -16,12 +16,12 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;
@@ -375,7 +375,8 @@ TEST(ReadingText, BlocksOutsideTheDataModel) {
       std::vector<std::string> block;
       refusal_notice::Kind kind = refusal_notice::Kind::DoesNotFit;
     } refused[] = {
-        {"S on a text without words", {"plain", "$", "@S", "t", "$", "x", "#"},
+        {"S on a text without words",
+         {"plain", "$", "@S", "t", "$", "x", "#"},
          refusal_notice::Kind::Empty},
         {"S taller than the screen",
          Block({{"[a]", "$", "@S"}, std::vector<std::string>(20, "line"), {"$", "#"}})},

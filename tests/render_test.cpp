@@ -26,7 +26,8 @@ TEST(EgaColour, TutorPaletteGivesItsGreyAndCyanScheme) {
   const Rgb expected[8] = {{0x00, 0x00, 0x00}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA},
                            {0xFF, 0xFF, 0xFF}, {0x00, 0x55, 0x55}, {0xAA, 0x00, 0x00},
                            {0x00, 0x00, 0xAA}, {0x55, 0xFF, 0xFF}};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(EgaColour(kTutorPalette[i]), expected[i % 8]) << "colour " << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(EgaColour(kTutorPalette[i]), expected[i % 8]) << "colour " << i;
 }
 
 TEST(EgaColour, StandardPaletteGivesTheSixteenUsualColours) {
@@ -73,8 +74,8 @@ class RenderTest : public ::testing::Test {
     return img;
   }
   // The cell's pixels as ink (foreground colour) or not.
-  static bool CellMatches(const platform::render::Image& img, int row, int col, const uint8_t* glyph,
-                          Rgb fg, Rgb bg, int border = 0) {
+  static bool CellMatches(const platform::render::Image& img, int row, int col,
+                          const uint8_t* glyph, Rgb fg, Rgb bg, int border = 0) {
     for (int y = 0; y < 14; ++y)
       for (int x = 0; x < 8; ++x) {
         Rgb want = (glyph[y] & (0x80 >> x)) ? fg : bg;

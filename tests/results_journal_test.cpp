@@ -219,9 +219,9 @@ TEST(OutcomesFromRows, RowsThatFitBecomeOutcomes) {
   const std::string text =
       "6\tГлава \"Текст\"\t5\t4\t12\t9\t0\t0\t0\t0\t4\t0\n"
       "5\tБросил\t0\t0\t10\t0\t0\t0\t0\t0\t0\t1\n"
-      "4\tclass 4\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"    // no such class
-      "5\tmark 6\t0\t0\t0\t0\t0\t0\t0\t0\t6\t0\n"     // no such mark
-      "5\tshort\t0\t0\n"                              // too few fields
+      "4\tclass 4\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"                // no such class
+      "5\tmark 6\t0\t0\t0\t0\t0\t0\t0\t0\t6\t0\n"                 // no such mark
+      "5\tshort\t0\t0\n"                                          // too few fields
       "5\tsmile \xF0\x9F\x98\x80\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0";  // no CP866 for it: "?"
   const std::vector<LessonOutcome> o = journal::OutcomesFromRows(text);
   ASSERT_EQ(o.size(), 3u);

@@ -13,11 +13,11 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_outcome.h"
 #include "shell/lesson_state.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using testing_support::FreshMachine;
@@ -54,7 +54,8 @@ TEST(CounterCell, RightAlignedRightCountAndGivenCount) {
       {100, 100, kBar + "100/100"},
       {0, 0, kBar + "  0/0  "},
       {5, 5, kBar + "  5/5  "},
-      {1234, 5, kBar + "  5/1234"},       // longer than the cell: not cut
+      // Longer than the cell: not cut.
+      {1234, 5, kBar + "  5/1234"},
       {1000, 1000, kBar + "1000/1000"},
       {-1, -2, kBar + " -2/-1 "},
   };
@@ -77,13 +78,14 @@ TEST(BuildTitleRows, PadsShortTitlesAndWrapsLongOnes) {
       {sixty, Pad("7" + kBar + sixty.substr(0, 41), 45),
        Pad(" " + kBar + sixty.substr(42), 45) + kEmptyCells},
       // A rest of exactly 43 characters still gets the empty cells ...
-      {std::string(43, 'b') + " " + std::string(43, 'c'), Pad("7" + kBar + std::string(43, 'b'), 45),
-       " " + kBar + std::string(43, 'c') + kEmptyCells},
+      {std::string(43, 'b') + " " + std::string(43, 'c'),
+       Pad("7" + kBar + std::string(43, 'b'), 45), " " + kBar + std::string(43, 'c') + kEmptyCells},
       // ... a longer rest neither padding nor cells.
-      {std::string(43, 'b') + " " + std::string(44, 'c'), Pad("7" + kBar + std::string(43, 'b'), 45),
-       " " + kBar + std::string(44, 'c')},
+      {std::string(43, 'b') + " " + std::string(44, 'c'),
+       Pad("7" + kBar + std::string(43, 'b'), 45), " " + kBar + std::string(44, 'c')},
       // A blank right at position 46 keeps 45 characters in the first row.
-      {std::string(43, 'b') + " x", "7" + kBar + std::string(43, 'b'), Pad(" " + kBar + "x", 45) + kEmptyCells},
+      {std::string(43, 'b') + " x", "7" + kBar + std::string(43, 'b'),
+       Pad(" " + kBar + "x", 45) + kEmptyCells},
   };
   for (const Case& c : cases) {
     FreshMachine();
@@ -174,7 +176,8 @@ TEST(AddResultsRow, UngradedLessonCountsAsFullMarks) {
   EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
   ASSERT_EQ(Results().rows.size(), 1u);
   const std::string cell = kBar + "100/100";
-  EXPECT_EQ(Results().rows[0], Pad("6" + kBar + "Text pages only", 45) + cell + cell + cell + cell + kBar + "5");
+  EXPECT_EQ(Results().rows[0],
+            Pad("6" + kBar + "Text pages only", 45) + cell + cell + cell + cell + kBar + "5");
   EXPECT_EQ(Results().rows[0].size(), 79u);
   EXPECT_EQ(Score().grade, 5);
   EXPECT_EQ(Results().resultRow, "-");
@@ -196,8 +199,8 @@ TEST(AddResultsRow, GradedLessonWithAWrappedTitle) {
   s.questionsRight = 3;
   EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
   ASSERT_EQ(Results().rows.size(), 2u);
-  EXPECT_EQ(Results().rows[0], Pad("8" + kBar + title.substr(0, 41), 45) + kBar + "  3/5  " +
-                                   kBar + "  0/0  " + kBar + "  0/0  " + kBar + "  0/0  " + kBar + "4");
+  EXPECT_EQ(Results().rows[0], Pad("8" + kBar + title.substr(0, 41), 45) + kBar + "  3/5  " + kBar +
+                                   "  0/0  " + kBar + "  0/0  " + kBar + "  0/0  " + kBar + "4");
   EXPECT_EQ(Results().rows[1], Pad(" " + kBar + title.substr(42), 45) + kEmptyCells);
   // Nothing is pending any more: a second call logs nothing.
   EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
@@ -214,7 +217,8 @@ TEST(AddResultsRow, GivingUpShowsRefusedCellsAndNoMark) {
   EXPECT_EQ(RunUntilHaltF([] { AddResultsRow(); }), -1);
   ASSERT_EQ(Results().rows.size(), 1u);
   const std::string refused = kBar + std::string(" Отказ "_866);
-  EXPECT_EQ(Results().rows[0], Pad("5" + kBar + "Lesson", 45) + refused + refused + refused + refused + kBar + " ");
+  EXPECT_EQ(Results().rows[0],
+            Pad("5" + kBar + "Lesson", 45) + refused + refused + refused + refused + kBar + " ");
 }
 
 TEST(AddResultsRow, FirstLessonWithoutTitleStartsWithTheQuestionsCell) {

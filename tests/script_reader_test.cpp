@@ -1,5 +1,7 @@
 // The lesson script reader: CR LF framing, the 255-character cut, directives,
 // positions, and the authors' dump under Scroll Lock.
+#include "lessondata/script_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "lessondata/script_reader.h"
 #include "platform/bioskey.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -56,7 +57,9 @@ TEST(ScriptReader, LinesAreFramedByCrLf) {
       {"lone CR at the end belongs to the line", "one\r\ntwo\r", {"one", "two\r"}},
       {"CR without LF and LF alone are ordinary", "a\rb\nc\r\nd", {"a\rb\nc", "d"}},
       {"empty lines", "\r\n\r\nx", {"", "", "x"}},
-      {"a line of 300 is cut to 255", std::string(300, 'z') + "\r\nnext", {std::string(255, 'z'), "next"}},
+      {"a line of 300 is cut to 255",
+       std::string(300, 'z') + "\r\nnext",
+       {std::string(255, 'z'), "next"}},
   };
   for (const Case& c : cases) {
     testing_support::FreshMachine();
@@ -144,7 +147,7 @@ TEST(ScriptReader, LoneAtStopsWithBadData) {
   // character itself takes no cell.
   EXPECT_EQ(RowBytes(2, 4, 18), std::string("Bad data (@-error)"_866));
   EXPECT_EQ(platform::CellAttr(2, 4), 0x1E);
-  EXPECT_EQ(RowBytes(2, 0, 4), std::string(4, ' ')) ;
+  EXPECT_EQ(RowBytes(2, 0, 4), std::string(4, ' '));
 }
 
 TEST(ScriptReader, PositionsRestoreReading) {

@@ -1,5 +1,7 @@
 // The section loader: the reading window, sections found by offset in the file
 // beside the program, the progress bar, and what it does with odd data.
+#include "lessondata/section_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 
 #include "lessondata/lzhuf.h"
 #include "lessondata/script_reader.h"
-#include "lessondata/section_loader.h"
 #include "platform/bioskey.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -34,7 +35,8 @@ std::string kDir;
 
 void WriteFile(const std::string& name, const Bytes& bytes) {
   std::ofstream(kDir + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes RandomBytes(size_t n, uint32_t seed) {
@@ -52,14 +54,18 @@ Bytes LessonText(size_t size) {
   return Bytes(s.begin(), s.end());
 }
 
-Bytes Section(const Bytes& data) { return lessonc::MakeSection(data.data(), data.size()); }
+Bytes Section(const Bytes& data) {
+  return lessonc::MakeSection(data.data(), data.size());
+}
 
 Bytes Loaded() {
   const ScriptState& s = Script();
   return s.buffer ? Bytes(s.buffer, s.buffer + s.length) : Bytes{};
 }
 
-Bytes ScreenCopy() { return Bytes(platform::TextMemory(), platform::TextMemory() + platform::kTextBytes); }
+Bytes ScreenCopy() {
+  return Bytes(platform::TextMemory(), platform::TextMemory() + platform::kTextBytes);
+}
 
 class SectionLoader : public ::testing::Test {
  protected:
@@ -93,7 +99,8 @@ TEST_F(SectionLoader, DrawsTheReadingWindow) {
 TEST_F(SectionLoader, SectionsAreFoundByOffsetAndTheScreenComesBack) {
   // A text, a section longer than several read blocks, one of exactly 4096
   // bytes, and a last one whose stream ends with the file.
-  const Bytes parts[] = {LessonText(3000), RandomBytes(20000, 1), LessonText(4096), LessonText(777)};
+  const Bytes parts[] = {LessonText(3000), RandomBytes(20000, 1), LessonText(4096),
+                         LessonText(777)};
   Bytes file;
   std::vector<int32_t> offsets;
   for (const Bytes& p : parts) {
@@ -108,7 +115,8 @@ TEST_F(SectionLoader, SectionsAreFoundByOffsetAndTheScreenComesBack) {
     ASSERT_TRUE(LoadSection("700.cod", offsets[i]));
     EXPECT_EQ(Loaded(), parts[i]) << "section " << i;
     EXPECT_EQ(Script().cursor, 1);
-    EXPECT_EQ(ScreenCopy(), before) << testing_support::SideBySide(before.data(), platform::TextMemory());
+    EXPECT_EQ(ScreenCopy(), before)
+        << testing_support::SideBySide(before.data(), platform::TextMemory());
     EXPECT_EQ(Screen().depth, depth);
     ReleaseSection();
   }

@@ -15,12 +15,12 @@
 #include "platform/textmode.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/exercise_screens.h"
 #include "tests/support/refusal_notice.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using exercise_screens::Cells;

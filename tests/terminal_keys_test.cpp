@@ -19,10 +19,10 @@ TEST(TerminalKeys, DecodedKeysGiveScanCodeAsciiAndShift) {
       {true, static_cast<uint32_t>(KEY_F(10)), nullptr, 0x44, 0, 0},
       {true, static_cast<uint32_t>(KEY_F(11)), nullptr, 0x85, 0, 0},
       {true, static_cast<uint32_t>(KEY_F(12)), nullptr, 0x86, 0, 0},
-      {true, static_cast<uint32_t>(KEY_F(13)), nullptr, 0x54, 0, kShiftLeft},   // Shift+F1
-      {true, static_cast<uint32_t>(KEY_F(24)), nullptr, 0x88, 0, kShiftLeft},   // Shift+F12
-      {true, static_cast<uint32_t>(KEY_F(25)), nullptr, 0x5E, 0, 0},            // Ctrl+F1
-      {true, static_cast<uint32_t>(KEY_F(49)), nullptr, 0x68, 0, 0},            // Alt+F1
+      {true, static_cast<uint32_t>(KEY_F(13)), nullptr, 0x54, 0, kShiftLeft},  // Shift+F1
+      {true, static_cast<uint32_t>(KEY_F(24)), nullptr, 0x88, 0, kShiftLeft},  // Shift+F12
+      {true, static_cast<uint32_t>(KEY_F(25)), nullptr, 0x5E, 0, 0},           // Ctrl+F1
+      {true, static_cast<uint32_t>(KEY_F(49)), nullptr, 0x68, 0, 0},           // Alt+F1
       {true, KEY_UP, nullptr, 0x48, 0, 0},
       {true, KEY_DOWN, nullptr, 0x50, 0, 0},
       {true, KEY_LEFT, nullptr, 0x4B, 0, 0},

@@ -128,18 +128,18 @@ TEST(KittyKeys, SequencesGiveThePhysicalKeyTheCharacterAndTheRealShift) {
 
 TEST(KittyKeys, ReleasesRepliesAndKeysAPcLacksAreUsedUpUnseen) {
   const std::string none[] = {
-      "\x1b[97;1:3u",     // a released
+      "\x1b[97;1:3u",  // a released
       "\x1b[1092::97;1:3u",
-      "\x1b[13;1:3u",     // Enter released
-      "\x1b[1;1:3A",      // Up released
-      "\x1b[3;1:3~",      // Del released
-      "\x1b[1;2:3P",      // Shift+F1 released
-      "\x1b[57441;2u",    // Left Shift alone
-      "\x1b[57358u",      // Caps Lock
-      "\x1b[57376u",      // F13
-      "\x1b[?13u",        // the terminal's answer to the flags query
-      "\x1b[?62;22c",     // device attributes
-      "\x1b[8364u",       // € (no CP866 byte, no US key)
+      "\x1b[13;1:3u",   // Enter released
+      "\x1b[1;1:3A",    // Up released
+      "\x1b[3;1:3~",    // Del released
+      "\x1b[1;2:3P",    // Shift+F1 released
+      "\x1b[57441;2u",  // Left Shift alone
+      "\x1b[57358u",    // Caps Lock
+      "\x1b[57376u",    // F13
+      "\x1b[?13u",      // the terminal's answer to the flags query
+      "\x1b[?62;22c",   // device attributes
+      "\x1b[8364u",     // € (no CP866 byte, no US key)
   };
   for (const std::string& s : none) {
     const Decoded d = Decode(s);
@@ -150,7 +150,7 @@ TEST(KittyKeys, ReleasesRepliesAndKeysAPcLacksAreUsedUpUnseen) {
 
 TEST(KittyKeys, ScrollLockKeyAndItsStandIn) {
   EXPECT_EQ(Decode("\x1b[57359u").meaning, KeyMeaning::ScrollLock);
-  EXPECT_EQ(Decode("\x1b[57359;1:3u").meaning, KeyMeaning::None);  // let go: no second switch
+  EXPECT_EQ(Decode("\x1b[57359;1:3u").meaning, KeyMeaning::None);    // let go: no second switch
   EXPECT_EQ(Decode("\x1b[115;5u").meaning, KeyMeaning::ScrollLock);  // Ctrl+S
   EXPECT_EQ(Decode("\x1b[1099::115;5u").meaning, KeyMeaning::ScrollLock);  // Ctrl+ы, the same key
 }
@@ -164,7 +164,8 @@ TEST(KittyKeys, UnfinishedSequencesWaitAndAStreamDecodesKeyByKey) {
   }
   EXPECT_EQ(Decode("\x1b", true).key.scan, 0x01);  // a lone Esc after the time-out
 
-  const std::string stream = "\x1b[97u\x1b[97;1:3u\x1b[1092:1060:97;2u\x1b[1;2P\x1b[13u\x1b[13;1:3u";
+  const std::string stream =
+      "\x1b[97u\x1b[97;1:3u\x1b[1092:1060:97;2u\x1b[1;2P\x1b[13u\x1b[13;1:3u";
   std::vector<uint16_t> keys;
   size_t pos = 0;
   while (pos < stream.size()) {
@@ -252,10 +253,12 @@ TEST(KittyKeys, TheTerminalIsAskedAndItsAnswerRead) {
         asked += got;
       }
       if (!c.answer.empty()) {
-        ASSERT_EQ(::write(pty.master, c.answer.data(), c.answer.size()), static_cast<ssize_t>(c.answer.size()));
+        ASSERT_EQ(::write(pty.master, c.answer.data(), c.answer.size()),
+                  static_cast<ssize_t>(c.answer.size()));
       }
     });
-    const TerminalReplies r = AskTerminal(pty.slave, pty.slave, query, c.answer.empty() ? 200 : 5000);
+    const TerminalReplies r =
+        AskTerminal(pty.slave, pty.slave, query, c.answer.empty() ? 200 : 5000);
     terminal.join();
     EXPECT_EQ(asked, query) << c.what;
     EXPECT_EQ(r.kittyKeyboard, c.kitty) << c.what;
@@ -279,17 +282,21 @@ constexpr int kCrashStatus = -SIGSEGV;
 TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
   struct Case {
     const char* what;
-    bool offer;        // the terminal answers the flags query
-    std::string keys;  // sent once the probe shows its screen
+    bool offer;                      // the terminal answers the flags query
+    std::string keys;                // sent once the probe shows its screen
     std::vector<std::string> shown;  // the keys as the probe shows them (scan, ASCII, shift flags)
-    std::string last;  // sent after that; empty: SIGTERM
-    int exitCode;      // -N: ended by signal N
-    size_t pushes;     // push sequences written (and as many pops)
+    std::string last;                // sent after that; empty: SIGTERM
+    int exitCode;                    // -N: ended by signal N
+    size_t pushes;                   // push sequences written (and as many pops)
   } cases[] = {
       {"quit by Shift+q", true, "", {}, "\x1b[113:81;2u", 0, 1},
-      {"Shift+ф and Shift+1, released, then quit", true,
-       "\x1b[1092:1060:97;2u\x1b[1092:1060:97;2:3u\x1b[49:33;2u\x1b[49:33;2:3u", {"1E9402", "022102"},
-       "\x1b[113:81;2u", 0, 1},
+      {"Shift+ф and Shift+1, released, then quit",
+       true,
+       "\x1b[1092:1060:97;2u\x1b[1092:1060:97;2:3u\x1b[49:33;2u\x1b[49:33;2:3u",
+       {"1E9402", "022102"},
+       "\x1b[113:81;2u",
+       0,
+       1},
       {"fatal stop by Shift+x", true, "", {}, "\x1b[120:88;2u", 1, 1},
       {"crash by Shift+k", true, "", {}, "\x1b[107:75;2u", kCrashStatus, 1},
       {"Ctrl+C", true, "", {}, "\x1b[99;5u", -SIGINT, 1},
@@ -341,7 +348,8 @@ TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
         answered = true;
       }
       if (answered && !sent && out.find("probe") != std::string::npos) {
-        ASSERT_EQ(::write(pty.master, c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
+        ASSERT_EQ(::write(pty.master, c.keys.data(), c.keys.size()),
+                  static_cast<ssize_t>(c.keys.size()));
         sent = true;
       }
       bool allShown = sent;
@@ -350,7 +358,8 @@ TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
         if (c.last.empty()) {
           ::kill(pid, SIGTERM);
         } else {
-          ASSERT_EQ(::write(pty.master, c.last.data(), c.last.size()), static_cast<ssize_t>(c.last.size()));
+          ASSERT_EQ(::write(pty.master, c.last.data(), c.last.size()),
+                    static_cast<ssize_t>(c.last.size()));
         }
         sentLast = true;
       }
@@ -375,7 +384,8 @@ TEST(KittyKeys, FlagsPushedOnlyWhenOfferedAndPoppedOnEveryWayOut) {
     // Each push is undone before the next and before the alternate screen is left.
     size_t depth = 0, maxDepth = 0;
     for (size_t p = 0; p < out.size(); ++p) {
-      if (out.compare(p, kKittyPush.size(), kKittyPush) == 0) maxDepth = std::max(maxDepth, ++depth);
+      if (out.compare(p, kKittyPush.size(), kKittyPush) == 0)
+        maxDepth = std::max(maxDepth, ++depth);
       if (out.compare(p, kKittyPop.size(), kKittyPop) == 0) {
         ASSERT_GT(depth, 0u) << c.what << ": a pop without a push";
         --depth;

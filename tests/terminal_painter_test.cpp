@@ -32,8 +32,11 @@ void Prepare(Machine m) {
   ResetVideo();
   MakeFonts();
   switch (m) {
-    case Machine::Adapter: break;
-    case Machine::Setup: LoadUserFont(0, plainFont, 0, 256, &SetupFontStandIns()); break;
+    case Machine::Adapter:
+      break;
+    case Machine::Setup:
+      LoadUserFont(0, plainFont, 0, 256, &SetupFontStandIns());
+      break;
     case Machine::Tutor:
       LoadUserFont(0, plainFont, 0, 256, &MainFontStandIns());
       LoadUserFont(2, underlinedFont, 0, 256, &SecondFontStandIns());
@@ -60,9 +63,11 @@ std::string WithoutSequences(const std::string& out, std::string& error) {
       return rest;
     }
     size_t j = i + 2;
-    while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';' || out[j] == '?' || out[j] == ' '))
+    while (j < out.size() &&
+           ((out[j] >= '0' && out[j] <= '9') || out[j] == ';' || out[j] == '?' || out[j] == ' '))
       ++j;
-    if (j >= out.size() || !((out[j] >= 'A' && out[j] <= 'Z') || (out[j] >= 'a' && out[j] <= 'z'))) {
+    if (j >= out.size() ||
+        !((out[j] >= 'A' && out[j] <= 'Z') || (out[j] >= 'a' && out[j] <= 'z'))) {
       error = "unterminated sequence at byte " + std::to_string(i);
       return rest;
     }
@@ -75,7 +80,11 @@ std::string WithoutSequences(const std::string& out, std::string& error) {
 bool Decode(const std::string& s, std::u32string& out) {
   for (size_t i = 0; i < s.size();) {
     auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
     if (extra < 0 || i + extra >= s.size() + (extra == 0)) return false;
     char32_t u = extra == 0 ? b : b & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
@@ -93,7 +102,8 @@ bool Decode(const std::string& s, std::u32string& out) {
 TEST(TerminalPainter, NoTextMemoryByteArrivesAsAControlCode) {
   // Every byte that a terminal could take as a control, in every attribute,
   // under every font arrangement.
-  static const uint8_t kNasty[] = {0x1B, 0x07, 0x08, 0x0A, 0x0D, 0x00, 0x7F, 0x9B, 0x90, 0x9D, 0x18, 0x1A};
+  static const uint8_t kNasty[] = {0x1B, 0x07, 0x08, 0x0A, 0x0D, 0x00,
+                                   0x7F, 0x9B, 0x90, 0x9D, 0x18, 0x1A};
   for (Machine m : {Machine::Adapter, Machine::Setup, Machine::Tutor, Machine::Title}) {
     Prepare(m);
     for (int i = 0; i < kRows * kCols; ++i) {
@@ -110,7 +120,8 @@ TEST(TerminalPainter, NoTextMemoryByteArrivesAsAControlCode) {
       ASSERT_TRUE(Decode(text, cps));
       EXPECT_EQ(cps.size(), static_cast<size_t>(kRows * kCols)) << "one character per cell";
       for (char32_t u : cps) {
-        EXPECT_TRUE(u >= 0x20 && !(u >= 0x7F && u < 0xA0)) << "control U+" << std::hex << static_cast<uint32_t>(u);
+        EXPECT_TRUE(u >= 0x20 && !(u >= 0x7F && u < 0xA0))
+            << "control U+" << std::hex << static_cast<uint32_t>(u);
       }
     }
   }
@@ -167,9 +178,9 @@ TEST(TerminalPainter, ColoursAsTheAdapterShowsThem) {
     uint32_t rgb;
     int xterm, ansi;
   } cases[] = {
-      {0x00, 0x000000, 16, 0},  {0x38, 0x555555, 240, 8},  {0x07, 0xAAAAAA, 248, 7},
+      {0x00, 0x000000, 16, 0},   {0x38, 0x555555, 240, 8}, {0x07, 0xAAAAAA, 248, 7},
       {0x3F, 0xFFFFFF, 231, 15}, {0x18, 0x005555, 23, 6},  {0x04, 0xAA0000, 124, 1},
-      {0x01, 0x0000AA, 19, 4},  {0x3B, 0x55FFFF, 87, 14},  {0x14, 0xAA5500, 130, 3},
+      {0x01, 0x0000AA, 19, 4},   {0x3B, 0x55FFFF, 87, 14}, {0x14, 0xAA5500, 130, 3},
       {0x3C, 0xFF5555, 203, 9},
   };
   for (const Case& c : cases) {

@@ -48,17 +48,23 @@ struct Described {
 // The glyphs whose every pixel the description fixes.
 const std::vector<Described>& ExactGlyphs() {
   static const std::vector<Described> table = {
-      {1, "frame top-left", [](int x, int y) { return (y == 1 && x >= 1) || (y >= 1 && (x == 1 || x == 2)); }},
-      {2, "frame top-right", [](int x, int y) { return (y == 1 && x <= 6) || (y >= 1 && (x == 5 || x == 6)); }},
-      {3, "frame bottom-left", [](int x, int y) { return (y == 12 && x >= 1) || (y <= 12 && (x == 1 || x == 2)); }},
-      {4, "frame bottom-right", [](int x, int y) { return (y == 12 && x <= 6) || (y <= 12 && (x == 5 || x == 6)); }},
+      {1, "frame top-left",
+       [](int x, int y) { return (y == 1 && x >= 1) || (y >= 1 && (x == 1 || x == 2)); }},
+      {2, "frame top-right",
+       [](int x, int y) { return (y == 1 && x <= 6) || (y >= 1 && (x == 5 || x == 6)); }},
+      {3, "frame bottom-left",
+       [](int x, int y) { return (y == 12 && x >= 1) || (y <= 12 && (x == 1 || x == 2)); }},
+      {4, "frame bottom-right",
+       [](int x, int y) { return (y == 12 && x <= 6) || (y <= 12 && (x == 5 || x == 6)); }},
       {5, "frame left side", [](int x, int) { return x == 1 || x == 2; }},
       {6, "frame right side", [](int x, int) { return x == 5 || x == 6; }},
       {7, "frame top edge", [](int, int y) { return y == 1; }},
       {8, "frame bottom edge", [](int, int y) { return y == 12; }},
-      {10, "divider left joint", [](int x, int y) { return x == 1 || x == 2 || (y == 13 && x >= 1); }},
+      {10, "divider left joint",
+       [](int x, int y) { return x == 1 || x == 2 || (y == 13 && x >= 1); }},
       {11, "divider line", [](int, int y) { return y == 13; }},
-      {12, "divider right joint", [](int x, int y) { return x == 5 || x == 6 || (y == 13 && x <= 6); }},
+      {12, "divider right joint",
+       [](int x, int y) { return x == 5 || x == 6 || (y == 13 && x <= 6); }},
       {17, "bar shadow on a divider", [](int, int y) { return y <= 5 || y == 13; }},
       {18, "bar shadow on a bottom edge", [](int, int y) { return y <= 5 || y == 12; }},
       {254, "sign place", [](int, int) { return false; }},
@@ -98,7 +104,8 @@ int Blobs(const std::function<bool(int, int)>& ink, int w) {
   std::vector<int> seen(static_cast<size_t>(w * 14), 0);
   int blobs = 0;
   std::function<void(int, int)> fill = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= w || y >= 14 || seen[static_cast<size_t>(y * w + x)] || !ink(x, y)) return;
+    if (x < 0 || y < 0 || x >= w || y >= 14 || seen[static_cast<size_t>(y * w + x)] || !ink(x, y))
+      return;
     seen[static_cast<size_t>(y * w + x)] = 1;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) fill(x + dx, y + dy);
@@ -171,7 +178,8 @@ TEST(MainFont, ArrowsPointTheirWay) {
   // The head is the widest part; the shaft is narrower and lies behind it.
   auto width = [](int code, int line, bool rows) {
     int n = 0;
-    for (int i = 0; i < 8; ++i) n += rows ? Ink(kMainFont, code, i, line) : Ink(kMainFont, code, line, i + 3);
+    for (int i = 0; i < 8; ++i)
+      n += rows ? Ink(kMainFont, code, i, line) : Ink(kMainFont, code, line, i + 3);
     return n;
   };
   auto extent = [&](int code, bool rows, int& first, int& widest) {
@@ -229,11 +237,13 @@ TEST(MainFont, BigDigitsAndTheWordKlassAreDistinctTwoCellPictures) {
   // 5 class digits, 4 letters, 5 mark digits; the big 5 appears in both sets.
   EXPECT_EQ(seen.size(), 13u);
   for (int y = 0; y < 14; ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(PairInk(kMainFont, 180, x, y), PairInk(kMainFont, 206, x, y));
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(PairInk(kMainFont, 180, x, y), PairInk(kMainFont, 206, x, y));
 }
 
 TEST(MainFont, OtherCodesShowTheOrdinaryCharacters) {
-  std::set<int> own = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 30};
+  std::set<int> own = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 14, 15,
+                       16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 30};
   for (int c = 180; c <= 207; ++c) own.insert(c);
   for (int c = 247; c <= 255; ++c) own.insert(c);
   for (int c = 0; c < 256; ++c) {
@@ -241,7 +251,8 @@ TEST(MainFont, OtherCodesShowTheOrdinaryCharacters) {
     if (own.count(c)) continue;
     EXPECT_TRUE(same) << "code " << c;
   }
-  for (char c : std::string("AZaz09.,!?")) EXPECT_TRUE(std::memcmp(kMainFont + c * 14, platform::render::kAdapterFont + c * 14, 14) == 0);
+  for (char c : std::string("AZaz09.,!?"))
+    EXPECT_TRUE(std::memcmp(kMainFont + c * 14, platform::render::kAdapterFont + c * 14, 14) == 0);
 }
 
 TEST(SetupFont, IsTheMainFontWithTheBoxDrawingCharacters) {
@@ -250,7 +261,8 @@ TEST(SetupFont, IsTheMainFontWithTheBoxDrawingCharacters) {
     EXPECT_EQ(std::memcmp(kSetupFont + c * 14, expected + c * 14, 14), 0) << "code " << c;
   }
   // ┤ (B4h): the vertical line through the whole cell and a stroke to the left.
-  for (int y = 0; y < 14; ++y) EXPECT_TRUE(Ink(kSetupFont, 0xB4, 3, y) && Ink(kSetupFont, 0xB4, 4, y));
+  for (int y = 0; y < 14; ++y)
+    EXPECT_TRUE(Ink(kSetupFont, 0xB4, 3, y) && Ink(kSetupFont, 0xB4, 4, y));
 }
 
 bool SecondFontText(int c) {
@@ -260,7 +272,8 @@ bool SecondFontText(int c) {
 TEST(SecondFont, RepeatsTextUnderlinedAndHoldsTitlePiecesElsewhere) {
   for (int c = 0; c < 256; ++c) {
     if (!SecondFontText(c)) continue;
-    for (int y = 0; y < 13; ++y) EXPECT_EQ(kSecondFont[c * 14 + y], kMainFont[c * 14 + y]) << "code " << c;
+    for (int y = 0; y < 13; ++y)
+      EXPECT_EQ(kSecondFont[c * 14 + y], kMainFont[c * 14 + y]) << "code " << c;
     EXPECT_EQ(kSecondFont[c * 14 + 13], 0xFF) << "code " << c << " is underlined";
   }
   std::set<int> used;
@@ -313,7 +326,8 @@ class TitleObserver : public platform::FrontEnd {
   uint64_t now = 0;
   int keyAtMs = -1;
   bool typed = false;
-  bool titleShown = false, secondFontInBlock0 = false, brightBackground = false, cursorHidden = false;
+  bool titleShown = false, secondFontInBlock0 = false, brightBackground = false,
+       cursorHidden = false;
   int lines = 0;
 };
 

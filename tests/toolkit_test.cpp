@@ -13,9 +13,9 @@
 #include "platform/cp866.h"
 #include "platform/dosmem.h"
 #include "platform/textmode.h"
+#include "session/session.h"
 #include "tests/support/sound_recorder.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 using namespace platform::literals;
 using platform::CellAttr;

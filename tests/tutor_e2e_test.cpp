@@ -44,32 +44,36 @@ class TutorRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   void WriteText(const fs::path& p, std::string_view cp866) {
-    std::ofstream(p, std::ios::binary).write(cp866.data(), static_cast<std::streamsize>(cp866.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(cp866.data(), static_cast<std::streamsize>(cp866.size()));
   }
   std::string Encode(const std::string& name, std::string_view text) {
     WriteText(root_ / (name + ".txt"), text);
     const std::string cmd = std::string(TUTOR_BIN_DIR) + "/lessonc encode " +
-                            (root_ / (name + ".txt")).string() + " " + (root_ / (name + ".sec")).string();
+                            (root_ / (name + ".txt")).string() + " " +
+                            (root_ / (name + ".sec")).string();
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(root_ / (name + ".sec"), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   // Class 7: a root menu with a submenu holding the first lesson.
   void WriteCourse() {
-    const std::string l1 = Encode(
-        "l1", "комментарий\r\n@H\r\nПервый урок\r\n@Q\r\n@T\r\n@I\r\n@X\r\n"_866);
+    const std::string l1 =
+        Encode("l1", "комментарий\r\n@H\r\nПервый урок\r\n@Q\r\n@T\r\n@I\r\n@X\r\n"_866);
     const std::string l2 = Encode("l2", "@H\r\nВторой урок\r\n@T\r\n"_866);
     std::ofstream(prog_ / "700.cod", std::ios::binary) << l1 << l2;
-    const std::string menu = std::string("[M0]\r\nСедьмой класс.\r\n$.\r\nУроки.[M1]\r\nВторой урок."_866) +
-                             std::to_string(l1.size()) +
-                             std::string("\r\n#\r\n[М1]\r\nУроки\r\n$.\r\nПервый урок.0\r\n#\r\n"_866);
+    const std::string menu =
+        std::string("[M0]\r\nСедьмой класс.\r\n$.\r\nУроки.[M1]\r\nВторой урок."_866) +
+        std::to_string(l1.size()) +
+        std::string("\r\n#\r\n[М1]\r\nУроки\r\n$.\r\nПервый урок.0\r\n#\r\n"_866);
     const std::string sec = Encode("menu", menu);
     std::ofstream(prog_ / "700.ovl", std::ios::binary) << sec;
   }
   int Run(const std::string& keys) {
     WriteText(root_ / "keys.txt", keys);
-    const std::string cmd = (prog_ / "tutor").string() + " --headless " + (root_ / "keys.txt").string() +
-                            " --snapshots " + (root_ / "snaps").string() + " --seed 1 2>" +
+    const std::string cmd = (prog_ / "tutor").string() + " --headless " +
+                            (root_ / "keys.txt").string() + " --snapshots " +
+                            (root_ / "snaps").string() + " --seed 1 2>" +
                             (root_ / "stderr.txt").string();
     const int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -103,29 +107,30 @@ class TutorRun : public ::testing::Test {
 
 TEST_F(TutorRun, NameClassMenusLessonGradingLogAndLeave) {
   WriteCourse();
-  const int status = Run(
-      "wait:500 Space\n"
-      "Shift+\"и\" \"ванов\" Enter\n"
-      "Shift+\"п\" \"етя\" Enter\n"
-      "Right Right\n"
-      "Enter\n"          // class 7
-      "Enter\n"          // "Уроки": the submenu
-      "Enter\n"          // "Первый урок"
-      "Enter\n"          // the notice: the Q directive's body holds no answer
-      "Enter\n"          // the grading screen
-      "F1\n"             // the menus reopened along the path: the results log
-      "Down Up\n"
-      "Esc\n"
-      "Esc\nEsc\n"       // close the submenu and the root menu
-      "Esc\n"            // the leave dialog
-      "Enter\n");        // on "Да"
+  const int status =
+      Run("wait:500 Space\n"
+          "Shift+\"и\" \"ванов\" Enter\n"
+          "Shift+\"п\" \"етя\" Enter\n"
+          "Right Right\n"
+          "Enter\n"  // class 7
+          "Enter\n"  // "Уроки": the submenu
+          "Enter\n"  // "Первый урок"
+          "Enter\n"  // the notice: the Q directive's body holds no answer
+          "Enter\n"  // the grading screen
+          "F1\n"     // the menus reopened along the path: the results log
+          "Down Up\n"
+          "Esc\n"
+          "Esc\nEsc\n"  // close the submenu and the root menu
+          "Esc\n"       // the leave dialog
+          "Enter\n");   // on "Да"
   ASSERT_EQ(status, 0) << Stderr();
   const auto shots = Shots();
   ASSERT_FALSE(shots.empty());
 
   // The class strip on class 7.
   int i = Find(shots, 0, [](const Shot& s) {
-    return s.Bytes(6, 6, 69) == "   5 Класс       6 Класс       7 Класс       8 класс       9 класс   "_866 &&
+    return s.Bytes(6, 6, 69) ==
+               "   5 Класс       6 Класс       7 Класс       8 класс       9 класс   "_866 &&
            s.Attr(6, 35) == 0x43;
   });
   ASSERT_GE(i, 0);
@@ -145,7 +150,8 @@ TEST_F(TutorRun, NameClassMenusLessonGradingLogAndLeave) {
   EXPECT_EQ(menus.Bytes(0, 37, 10), "\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC4\xC5");
 
   // The reading window while the lesson loads.
-  i = Find(shots, i, [](const Shot& s) { return s.Bytes(9, 29, 21) == " Идет чтение с диска "_866; });
+  i = Find(shots, i,
+           [](const Shot& s) { return s.Bytes(9, 29, 21) == " Идет чтение с диска "_866; });
   // (A section that decodes without waiting may leave no snapshot of it.)
 
   // The Q directive reads the rest of the lesson as its question and finds no
@@ -177,7 +183,8 @@ TEST_F(TutorRun, NameClassMenusLessonGradingLogAndLeave) {
   EXPECT_EQ(log.Attr(1, 10), 0x43);
 
   // The leave dialog.
-  i = Find(shots, i, [](const Shot& s) { return s.Bytes(12, 31, 19) == "    Выход в DOS    "_866; });
+  i = Find(shots, i,
+           [](const Shot& s) { return s.Bytes(12, 31, 19) == "    Выход в DOS    "_866; });
   ASSERT_GE(i, 0);
   EXPECT_EQ(shots[i].Attr(15, 45), 0x43);
   // The very last screen: the plain DOS screen.
@@ -202,37 +209,38 @@ TEST_F(TutorRun, MissingDataEndsWithStatusOne) {
 }
 
 TEST_F(TutorRun, GiveUpInASecondLessonLogsRefusal) {
-  const std::string body(
-      "@q\r\nСколько будет два и два?\r\n$\r\n+четыре\r\n-пять\r\n#\r\n"_866);
+  const std::string body("@q\r\nСколько будет два и два?\r\n$\r\n+четыре\r\n-пять\r\n#\r\n"_866);
   const std::string l1 = Encode("l1", std::string("@H\r\nПервый урок\r\n"_866) + body);
   const std::string l2 = Encode("l2", std::string("@H\r\nВторой урок\r\n"_866) + body);
   std::ofstream(prog_ / "700.cod", std::ios::binary) << l1 << l2;
-  const std::string menu = std::string("[M0]\r\nСедьмой класс.\r\n$.\r\nУроки.[M1]\r\nВторой урок."_866) +
-                           std::to_string(l1.size()) +
-                           std::string("\r\n#\r\n[M1]\r\nУроки\r\n$.\r\nПервый урок.0\r\n#\r\n"_866);
+  const std::string menu =
+      std::string("[M0]\r\nСедьмой класс.\r\n$.\r\nУроки.[M1]\r\nВторой урок."_866) +
+      std::to_string(l1.size()) +
+      std::string("\r\n#\r\n[M1]\r\nУроки\r\n$.\r\nПервый урок.0\r\n#\r\n"_866);
   std::ofstream(prog_ / "700.ovl", std::ios::binary) << Encode("menu", menu);
 
-  const int status = Run(
-      "wait:500 Space\n"
-      "Enter\nEnter\n"   // no surname, no name: Incognito
-      "Right Right\nEnter\n"
-      "Enter\nEnter\n"   // the submenu, the first lesson
-      "Enter\n"          // answer 1: right
-      "Enter\n"          // the end box
-      "Enter\n"          // the grading screen
-      "Esc\n"            // the tree reopened into the submenu: close it
-      "Down\nEnter\n"    // the second lesson from the root menu
-      "Esc\n"            // the give-up dialog
-      "Enter\n"          // on "Да": give up
-      "F1\n"
-      "Esc\n"            // close the log
-      "Esc\n"            // root menu: back to the classes
-      "Esc\nEnter\n");   // leave
+  const int status =
+      Run("wait:500 Space\n"
+          "Enter\nEnter\n"  // no surname, no name: Incognito
+          "Right Right\nEnter\n"
+          "Enter\nEnter\n"  // the submenu, the first lesson
+          "Enter\n"         // answer 1: right
+          "Enter\n"         // the end box
+          "Enter\n"         // the grading screen
+          "Esc\n"           // the tree reopened into the submenu: close it
+          "Down\nEnter\n"   // the second lesson from the root menu
+          "Esc\n"           // the give-up dialog
+          "Enter\n"         // on "Да": give up
+          "F1\n"
+          "Esc\n"           // close the log
+          "Esc\n"           // root menu: back to the classes
+          "Esc\nEnter\n");  // leave
   ASSERT_EQ(status, 0) << Stderr();
   const auto shots = Shots();
 
   // The give-up dialog over the second lesson's question.
-  int i = Find(shots, 0, [](const Shot& s) { return s.Bytes(8, 31, 19) == "      Отказ        "_866; });
+  int i =
+      Find(shots, 0, [](const Shot& s) { return s.Bytes(8, 31, 19) == "      Отказ        "_866; });
   ASSERT_GE(i, 0);
   EXPECT_EQ(shots[i].Bytes(11, 31, 19), "Вы уверены ?   Да  "_866);
   EXPECT_EQ(shots[i].Attr(11, 45), 0x43);
@@ -248,5 +256,8 @@ TEST_F(TutorRun, GiveUpInASecondLessonLogsRefusal) {
   const std::string refused = std::string("│ Отказ │ Отказ │ Отказ │ Отказ │ "_866);
   EXPECT_EQ(log.Bytes(2, 46, 34), refused);
   // No grading screen after giving up.
-  EXPECT_EQ(Find(shots, 0, [](const Shot& s) { return s.Bytes(5, 23, 30).find("Второй") != std::string::npos; }), -1);
+  EXPECT_EQ(
+      Find(shots, 0,
+           [](const Shot& s) { return s.Bytes(5, 23, 30).find("Второй") != std::string::npos; }),
+      -1);
 }

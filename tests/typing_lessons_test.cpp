@@ -9,10 +9,10 @@
 #include "keyboard/key_reader.h"
 #include "scoring/score.h"
 #include "screen/toolkit.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "shell/results_rows.h"
 #include "tests/support/exercise_fixture.h"
-#include "session/session.h"
 
 using namespace exercise_fixture;
 using testing_support::RunUntilHaltF;

@@ -54,8 +54,8 @@ bool StartXvfb(const char* screen = "1600x1200x24") {
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);
@@ -102,15 +102,20 @@ SDL_Scancode SdlKey(uint8_t scan) {
     uint8_t scan;
     SDL_Scancode sdl;
   } kKeys[] = {
-      {0x01, SDL_SCANCODE_ESCAPE}, {0x0E, SDL_SCANCODE_BACKSPACE}, {0x0F, SDL_SCANCODE_TAB},
-      {0x1C, SDL_SCANCODE_RETURN}, {0x39, SDL_SCANCODE_SPACE},     {0x0B, SDL_SCANCODE_0},
-      {0x0C, SDL_SCANCODE_MINUS},  {0x0D, SDL_SCANCODE_EQUALS},    {0x1A, SDL_SCANCODE_LEFTBRACKET},
-      {0x1B, SDL_SCANCODE_RIGHTBRACKET}, {0x27, SDL_SCANCODE_SEMICOLON}, {0x28, SDL_SCANCODE_APOSTROPHE},
-      {0x29, SDL_SCANCODE_GRAVE},  {0x2B, SDL_SCANCODE_BACKSLASH}, {0x33, SDL_SCANCODE_COMMA},
-      {0x34, SDL_SCANCODE_PERIOD}, {0x35, SDL_SCANCODE_SLASH},     {0x47, SDL_SCANCODE_HOME},
-      {0x48, SDL_SCANCODE_UP},     {0x49, SDL_SCANCODE_PAGEUP},    {0x4B, SDL_SCANCODE_LEFT},
-      {0x4D, SDL_SCANCODE_RIGHT},  {0x4F, SDL_SCANCODE_END},       {0x50, SDL_SCANCODE_DOWN},
-      {0x51, SDL_SCANCODE_PAGEDOWN}, {0x52, SDL_SCANCODE_INSERT},  {0x53, SDL_SCANCODE_DELETE},
+      {0x01, SDL_SCANCODE_ESCAPE},      {0x0E, SDL_SCANCODE_BACKSPACE},
+      {0x0F, SDL_SCANCODE_TAB},         {0x1C, SDL_SCANCODE_RETURN},
+      {0x39, SDL_SCANCODE_SPACE},       {0x0B, SDL_SCANCODE_0},
+      {0x0C, SDL_SCANCODE_MINUS},       {0x0D, SDL_SCANCODE_EQUALS},
+      {0x1A, SDL_SCANCODE_LEFTBRACKET}, {0x1B, SDL_SCANCODE_RIGHTBRACKET},
+      {0x27, SDL_SCANCODE_SEMICOLON},   {0x28, SDL_SCANCODE_APOSTROPHE},
+      {0x29, SDL_SCANCODE_GRAVE},       {0x2B, SDL_SCANCODE_BACKSLASH},
+      {0x33, SDL_SCANCODE_COMMA},       {0x34, SDL_SCANCODE_PERIOD},
+      {0x35, SDL_SCANCODE_SLASH},       {0x47, SDL_SCANCODE_HOME},
+      {0x48, SDL_SCANCODE_UP},          {0x49, SDL_SCANCODE_PAGEUP},
+      {0x4B, SDL_SCANCODE_LEFT},        {0x4D, SDL_SCANCODE_RIGHT},
+      {0x4F, SDL_SCANCODE_END},         {0x50, SDL_SCANCODE_DOWN},
+      {0x51, SDL_SCANCODE_PAGEDOWN},    {0x52, SDL_SCANCODE_INSERT},
+      {0x53, SDL_SCANCODE_DELETE},
   };
   for (auto k : kKeys)
     if (k.scan == scan) return k.sdl;
@@ -121,7 +126,8 @@ SDL_Scancode SdlKey(uint8_t scan) {
                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   for (int i = 0; i < 26; ++i)
-    if (kLetterScan[i] == scan) return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (kLetters[i] - 'a'));
+    if (kLetterScan[i] == scan)
+      return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (kLetters[i] - 'a'));
   return SDL_SCANCODE_UNKNOWN;
 }
 
@@ -152,7 +158,8 @@ void PushKey(const platform::ScriptKey& k) {
 // keeps what was on screen at each of those moments.
 class Driver : public platform::FrontEnd {
  public:
-  Driver(std::unique_ptr<platform::FrontEnd> inner, std::vector<platform::ScriptLine> bursts, bool window)
+  Driver(std::unique_ptr<platform::FrontEnd> inner, std::vector<platform::ScriptLine> bursts,
+         bool window)
       : inner_(std::move(inner)), bursts_(std::move(bursts)), window_(window) {}
   void Start() override { inner_->Start(); }
   void Stop() override { inner_->Stop(); }
@@ -195,8 +202,10 @@ class Driver : public platform::FrontEnd {
   }
   void Type(const platform::ScriptLine& l) {
     for (const platform::ScriptKey& k : l.keys) {
-      if (window_) PushKey(k);
-      else platform::BiosTypeKey(k.scan, k.ascii, k.shift);
+      if (window_)
+        PushKey(k);
+      else
+        platform::BiosTypeKey(k.scan, k.ascii, k.shift);
     }
   }
   std::unique_ptr<platform::FrontEnd> inner_;
@@ -267,8 +276,8 @@ void Compare(const std::string& name, const Recording& window, const Recording& 
       opt.cursorShown = phase & 2;
       opt.scheme = scheme;
       platform::render::RenderScreen(headless.states[i], opt, expected);
-      match = expected.width == window.shots[i].width && expected.height == window.shots[i].height &&
-              expected.rgba == window.shots[i].rgba;
+      match = expected.width == window.shots[i].width &&
+              expected.height == window.shots[i].height && expected.rgba == window.shots[i].rgba;
     }
     char base[64];
     std::snprintf(base, sizeof base, "/%s-%02zu", name.c_str(), i + 1);
@@ -307,7 +316,8 @@ bool Shows(const Recording& r, const char* utf8) {
   platform::Utf8ToCp866(utf8, cp);
   for (const platform::VideoState& v : r.states) {
     std::string chars;
-    for (int i = 0; i < platform::kRows * platform::kCols; ++i) chars += static_cast<char>(v.text[i * 2]);
+    for (int i = 0; i < platform::kRows * platform::kCols; ++i)
+      chars += static_cast<char>(v.text[i * 2]);
     if (chars.find(cp) != std::string::npos) return true;
   }
   return false;
@@ -345,8 +355,8 @@ class CourseFolder {
           "$\n"
           "г<О>ра, тр<А>ва\n"
           "#\n");
-    const std::string cmd = std::string(TUTOR_BIN_DIR) + "/lessonc build --class 5 -o " + root_ + " " + src +
-                            "/menu.txt " + src + " >/dev/null";
+    const std::string cmd = std::string(TUTOR_BIN_DIR) + "/lessonc build --class 5 -o " + root_ +
+                            " " + src + "/menu.txt " + src + " >/dev/null";
     const std::string copy = "cp " + std::string(TUTOR_BIN_DIR) + "/russ_key.tab " + root_ + "/";
     ok_ = std::system(cmd.c_str()) == 0 && std::system(copy.c_str()) == 0;
   }
@@ -462,10 +472,9 @@ TEST_F(WindowTest, BlinkAndCursorTurnsKeepThePictureWhole) {
   platform::SelectScanLines350(true);
   for (int r = 0; r < platform::kRows; ++r)
     for (int c = 0; c < platform::kCols; ++c)
-      platform::PutCell(r, c, static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(0x1E + r % 3));
-  const struct {
-    int row, col;
-  } kBlinking[] = {{0, 0}, {3, 17}, {12, 40}, {12, 41}, {24, 79}};
+      platform::PutCell(r, c, static_cast<uint8_t>('A' + (r + c) % 26),
+                        static_cast<uint8_t>(0x1E + r % 3));
+  const struct { int row, col; } kBlinking[] = {{0, 0}, {3, 17}, {12, 40}, {12, 41}, {24, 79}};
   for (auto b : kBlinking) platform::PutCell(b.row, b.col, 0xDB, 0xCE);  // a block that blinks
   platform::SetCursorType(6, 7);
   platform::SetCursorPos(7, 30);
@@ -497,7 +506,8 @@ TEST_F(WindowTest, BlinkAndCursorTurnsKeepThePictureWhole) {
       if (shot.width == phases[phase].width && shot.height == phases[phase].height &&
           shot.rgba == phases[phase].rgba)
         match = phase;
-    if (match < 0) platform::render::WritePng(dir + "/phases-" + std::to_string(i) + "-window.png", shot);
+    if (match < 0)
+      platform::render::WritePng(dir + "/phases-" + std::to_string(i) + "-window.png", shot);
     ASSERT_GE(match, 0) << "sample " << i << " is no whole picture of the screen (see " << dir
                         << "/phases-" << i << "-window.png)";
     seen[match] = true;
@@ -539,7 +549,7 @@ TEST_F(WindowTest, SdlKeysBecomeBiosKeysWithScrollLockAndShift) {
     uint16_t bios;  // scan code << 8 | ASCII
     uint8_t shift;  // the shift bits in the flag byte once the key is taken
   } cases[] = {
-      {SDL_SCANCODE_F, 0, "а", 0x21A0, 0},                           // Russian layout: the key of а
+      {SDL_SCANCODE_F, 0, "а", 0x21A0, 0},  // Russian layout: the key of а
       {SDL_SCANCODE_F, KMOD_LSHIFT, "А", 0x2180, platform::kShiftLeft},
       {SDL_SCANCODE_SEMICOLON, KMOD_RSHIFT, "Ж", 0x2786, platform::kShiftRight},
       {SDL_SCANCODE_A, 0, "a", 0x1E61, 0},
@@ -549,7 +559,7 @@ TEST_F(WindowTest, SdlKeysBecomeBiosKeysWithScrollLockAndShift) {
       {SDL_SCANCODE_LEFT, 0, nullptr, 0x4B00, 0},
       {SDL_SCANCODE_F1, 0, nullptr, 0x3B00, 0},
       {SDL_SCANCODE_F1, KMOD_LSHIFT, nullptr, 0x5400, platform::kShiftLeft},
-      {SDL_SCANCODE_KP_8, 0, nullptr, 0x4800, 0},                     // Num Lock off: Up
+      {SDL_SCANCODE_KP_8, 0, nullptr, 0x4800, 0},  // Num Lock off: Up
       {SDL_SCANCODE_C, KMOD_LCTRL, nullptr, 0x2E03, 0},
       {SDL_SCANCODE_SPACE, 0, " ", 0x3920, 0},
   };
@@ -584,13 +594,17 @@ TEST_F(WindowTest, SdlKeysBecomeBiosKeysWithScrollLockAndShift) {
 pid_t openbox = -1;
 
 // Runs a command of the X tools (xdotool, xprop) on the test's display.
-int X(const std::string& command) { return std::system((command + (std::getenv("TUTOR_TEST_SHOW_X") ? "" : " >/dev/null 2>&1")).c_str()); }
+int X(const std::string& command) {
+  return std::system(
+      (command + (std::getenv("TUTOR_TEST_SHOW_X") ? "" : " >/dev/null 2>&1")).c_str());
+}
 
 // The test's window, found by its process and given the focus; then
 // `command` (where WIN stands for the window).
 int OnWindow(std::string command) {
   std::string id;
-  if (FILE* p = ::popen(("xdotool search --pid " + std::to_string(::getpid()) + " 2>/dev/null").c_str(), "r")) {
+  if (FILE* p = ::popen(
+          ("xdotool search --pid " + std::to_string(::getpid()) + " 2>/dev/null").c_str(), "r")) {
     char buf[64];
     if (std::fgets(buf, sizeof buf, p)) id = std::strtok(buf, "\n");
     ::pclose(p);
@@ -611,7 +625,8 @@ struct ScreenSize {
 class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
-    const std::string screen = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "x24";
+    const std::string screen =
+        std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "x24";
     if (!StartXvfb(screen.c_str())) GTEST_SKIP() << "no Xvfb to open windows on";
     if (X("command -v openbox") != 0 || X("command -v xdotool") != 0 || X("command -v xprop") != 0)
       GTEST_SKIP() << "openbox, xdotool and xprop are needed";
@@ -624,8 +639,9 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
     }
     // openbox is up when it has named itself on the root window and listed
     // what it supports; a little later it has settled.
-    for (int i = 0; i < 100 && (X("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") != 0 ||
-                                X("xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_FULLSCREEN") != 0);
+    for (int i = 0;
+         i < 100 && (X("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") != 0 ||
+                     X("xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_FULLSCREEN") != 0);
          ++i)
       ::usleep(50000);
     ::usleep(300000);
@@ -647,8 +663,9 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
 // The picture the window should show: the screen rendered by the renderer,
 // each window pixel the nearest picture pixel of where the window placed it,
 // border colour around it.
-platform::render::Image ExpectedWindow(const platform::window::Shown& g, platform::palette::Scheme scheme,
-                                       bool cursorShown, bool blinkShown) {
+platform::render::Image ExpectedWindow(const platform::window::Shown& g,
+                                       platform::palette::Scheme scheme, bool cursorShown,
+                                       bool blinkShown) {
   platform::render::Options o;
   o.border = platform::window::kBorder;
   o.scheme = scheme;
@@ -703,7 +720,8 @@ void ExpectWindowShows(const std::string& name, platform::palette::Scheme scheme
   platform::render::Image expected;
   for (int phase = 0; phase < 4 && !match; ++phase) {
     expected = ExpectedWindow(g, scheme, phase & 1, phase & 2);
-    match = expected.width == raw.width && expected.height == raw.height && expected.rgba == raw.rgba;
+    match =
+        expected.width == raw.width && expected.height == raw.height && expected.rgba == raw.rgba;
   }
   if (!match) platform::render::WritePng(dir + "/" + name + "-expected.png", expected);
   EXPECT_TRUE(match) << name << ": the window differs from the rendered picture at its scale (see "
@@ -753,7 +771,8 @@ TEST_P(ScreenTest, OpensLargeScalesOnResizeTogglesFullScreenAndShape) {
 
     // A resize: the picture follows at the largest scale that fits.
     OnWindow("windowsize --sync WIN 900 700");
-    g = WaitFor([](const platform::window::Shown& s) { return s.windowW == 900 && s.windowH == 700; });
+    g = WaitFor(
+        [](const platform::window::Shown& s) { return s.windowW == 900 && s.windowH == 700; });
     ASSERT_EQ(g.windowW, 900);
     ASSERT_EQ(g.windowH, 700);
     EXPECT_NEAR(InsideShape(g), 4.0 / 3.0, 0.01);
@@ -772,7 +791,8 @@ TEST_P(ScreenTest, OpensLargeScalesOnResizeTogglesFullScreenAndShape) {
     OnWindow("key F12");
     g = WaitFor([](const platform::window::Shown& s) { return s.squarePixels; });
     EXPECT_TRUE(g.squarePixels);
-    EXPECT_NEAR(InsideShape(g), 640.0 / (platform::render::CellHeight(platform::Video()) * 25), 0.01);
+    EXPECT_NEAR(InsideShape(g), 640.0 / (platform::render::CellHeight(platform::Video()) * 25),
+                0.01);
     const double largest = std::min(screen.w / 640.0, screen.h / 350.0);
     const double whole = std::floor(largest);
     if (whole >= platform::window::kWholeScaleShare * largest) {
@@ -813,9 +833,11 @@ TEST_P(ScreenTest, OpensLargeScalesOnResizeTogglesFullScreenAndShape) {
   EXPECT_TRUE(checked) << "the program never reached the class choice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest, ::testing::Values(ScreenSize{1280, 1024}, ScreenSize{1366, 768}),
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest,
+                         ::testing::Values(ScreenSize{1280, 1024}, ScreenSize{1366, 768}),
                          [](const auto& param) {
-                           return std::to_string(param.param.w) + "x" + std::to_string(param.param.h);
+                           return std::to_string(param.param.w) + "x" +
+                                  std::to_string(param.param.h);
                          });
 
 // A lesson in the high-contrast colours, from the command line's --contrast:
@@ -839,5 +861,7 @@ TEST_F(WindowTest, LessonInHighContrastLooksAsRendered) {
 }  // namespace
 
 #else
-TEST(WindowTest, NeedsSdl) { GTEST_SKIP() << "built without SDL2"; }
+TEST(WindowTest, NeedsSdl) {
+  GTEST_SKIP() << "built without SDL2";
+}
 #endif

@@ -34,7 +34,8 @@ bool SplitScript(const std::string& script, std::vector<std::string>& lines) {
     std::string line = script.substr(start, stop - start);
     if (crlf == std::string::npos) exact = false;
     // A source line cannot hold a line feed, nor end with a carriage return.
-    if (line.find('\n') != std::string::npos || (!line.empty() && line.back() == '\r')) exact = false;
+    if (line.find('\n') != std::string::npos || (!line.empty() && line.back() == '\r'))
+      exact = false;
     lines.push_back(std::move(line));
     start = crlf == std::string::npos ? script.size() : crlf + 2;
   }
@@ -87,7 +88,8 @@ bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t
   std::vector<std::string> menuLines;
   bool menuExact = SplitScript(menuScript, menuLines);
   SourceFile menu;
-  for (size_t i = 0; i < menuLines.size(); ++i) menu.lines.push_back({static_cast<int>(i + 1), menuLines[i]});
+  for (size_t i = 0; i < menuLines.size(); ++i)
+    menu.lines.push_back({static_cast<int>(i + 1), menuLines[i]});
   const std::vector<MenuLineParts> parts = SplitMenu(menu);
   if (std::none_of(parts.begin(), parts.end(),
                    [](const MenuLineParts& p) { return p.kind == MenuLineParts::Kind::Header; })) {
@@ -95,7 +97,8 @@ bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t
     return false;
   }
   if (MakeSection(menuScript) != menuFile)
-    out.warnings.push_back("the menu file is not exactly as lessonc writes it; a build gives another file");
+    out.warnings.push_back(
+        "the menu file is not exactly as lessonc writes it; a build gives another file");
 
   // Sections lie back to back; the encoder is deterministic, so each one's size
   // is the size of encoding its text again.
@@ -108,7 +111,8 @@ bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t
     if (!ok || at + again.size() > lessonFile.size() ||
         !std::equal(again.begin(), again.end(), lessonFile.begin() + static_cast<long>(at))) {
       out.warnings.push_back("from byte " + std::to_string(at) +
-                             " on, the lesson file is not as lessonc writes it; only sections named by the menu are taken");
+                             " on, the lesson file is not as lessonc writes it; only sections "
+                             "named by the menu are taken");
       break;
     }
     scripts[static_cast<uint32_t>(at)] = script;
@@ -161,20 +165,23 @@ bool UnpackClass(const std::vector<uint8_t>& menuFile, const std::vector<uint8_t
     bool exact = SplitScript(script, lines);
     lesson.source = ToSource(lines, exact);
     if (!exact)
-      out.warnings.push_back(lesson.name + " (byte " + std::to_string(offset) +
-                             "): the text has line ends a source cannot hold; a build gives other bytes");
+      out.warnings.push_back(
+          lesson.name + " (byte " + std::to_string(offset) +
+          "): the text has line ends a source cannot hold; a build gives other bytes");
     names[offset] = lesson.name;
     out.lessons.push_back(std::move(lesson));
   }
   for (auto it = refs.rbegin(); it != refs.rend(); ++it)
     menuLines[it->line].replace(it->begin, it->end - it->begin, "{" + names[it->offset] + "}");
   out.menuSource = ToSource(menuLines, menuExact);
-  if (!menuExact) out.warnings.push_back("the menu text has line ends a source cannot hold; a build gives other bytes");
+  if (!menuExact)
+    out.warnings.push_back(
+        "the menu text has line ends a source cannot hold; a build gives other bytes");
   return true;
 }
 
-bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu, std::vector<std::string>& lessons,
-                     std::string& error) {
+bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu,
+                     std::vector<std::string>& lessons, std::string& error) {
   menu.clear();
   lessons.clear();
   auto setMenu = [&](const std::string& m) {
@@ -188,7 +195,8 @@ bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu, s
   for (const std::string& p : paths) {
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-      if (fs::is_regular_file(fs::path(p) / "menu.txt", ec) && !setMenu((fs::path(p) / "menu.txt").string()))
+      if (fs::is_regular_file(fs::path(p) / "menu.txt", ec) &&
+          !setMenu((fs::path(p) / "menu.txt").string()))
         return false;
       lessons.push_back(p);
     } else if (fs::path(p).extension() == ".les") {
@@ -203,7 +211,8 @@ bool SortSourcePaths(const std::vector<std::string>& paths, std::string& menu, s
 }
 
 int PrintReport(const CheckReport& report, Lang lang, FILE* out, bool strict) {
-  for (const Problem& p : report.problems) std::fprintf(out, "%s\n", FormatProblem(p, lang, strict).c_str());
+  for (const Problem& p : report.problems)
+    std::fprintf(out, "%s\n", FormatProblem(p, lang, strict).c_str());
   return report.Clean(strict) ? 0 : 1;
 }
 
@@ -248,10 +257,13 @@ int CheckCommand(int argc, char** argv) {
     }
     if (a == "--strict") {
       strict = true;
-    } else if (a == "--lang" && i + 1 < argc && (std::strcmp(argv[i + 1], "ru") == 0 || std::strcmp(argv[i + 1], "en") == 0)) {
+    } else if (a == "--lang" && i + 1 < argc &&
+               (std::strcmp(argv[i + 1], "ru") == 0 || std::strcmp(argv[i + 1], "en") == 0)) {
       lang = std::strcmp(argv[++i], "ru") == 0 ? Lang::Ru : Lang::En;
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, lang == Lang::Ru ? "lessonc check: неизвестный параметр «%s»\n" : "lessonc check: unknown option \"%s\"\n",
+      std::fprintf(stderr,
+                   lang == Lang::Ru ? "lessonc check: неизвестный параметр «%s»\n"
+                                    : "lessonc check: unknown option \"%s\"\n",
                    EscapeControls(a).c_str());
       CheckHelp(lang, stderr);
       return 2;
@@ -266,13 +278,15 @@ int CheckCommand(int argc, char** argv) {
   for (const std::string& p : paths) {
     std::error_code ec;
     if (!fs::exists(p, ec))
-      return Fail(EscapeControls(lang == Lang::Ru ? p + ": нет такого файла или папки" : p + ": no such file or folder"));
+      return Fail(EscapeControls(lang == Lang::Ru ? p + ": нет такого файла или папки"
+                                                  : p + ": no such file or folder"));
   }
   // Several folders that each hold a menu are several classes of one course.
   bool classes = paths.size() > 1;
   for (const std::string& p : paths) {
     std::error_code ec;
-    if (!fs::is_directory(p, ec) || !fs::is_regular_file(fs::path(p) / "menu.txt", ec)) classes = false;
+    if (!fs::is_directory(p, ec) || !fs::is_regular_file(fs::path(p) / "menu.txt", ec))
+      classes = false;
   }
   std::vector<ClassSources> course;
   std::string error;
@@ -292,7 +306,8 @@ int CheckCommand(int argc, char** argv) {
   const int status = PrintReport(report, lang, stdout, strict);
   size_t lessons = 0;
   for (const ClassSources& c : course) lessons += c.lessons.size();
-  std::fprintf(stderr, "%s\n", SummaryLine(lessons, report.Errors(), report.Warnings(), lang, strict).c_str());
+  std::fprintf(stderr, "%s\n",
+               SummaryLine(lessons, report.Errors(), report.Warnings(), lang, strict).c_str());
   return status;
 }
 
@@ -303,9 +318,11 @@ int UnpackCommand(int argc, char** argv) {
   }
   std::vector<uint8_t> menuFile, lessonFile;
   std::string error;
-  if (!ReadWholeFile(argv[0], menuFile, error) || !ReadWholeFile(argv[1], lessonFile, error)) return Fail(error);
+  if (!ReadWholeFile(argv[0], menuFile, error) || !ReadWholeFile(argv[1], lessonFile, error))
+    return Fail(error);
   UnpackedClass unpacked;
-  if (!UnpackClass(menuFile, lessonFile, unpacked, error)) return Fail(std::string(argv[0]) + ": " + error);
+  if (!UnpackClass(menuFile, lessonFile, unpacked, error))
+    return Fail(std::string(argv[0]) + ": " + error);
   const fs::path dir(argv[2]);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -319,8 +336,10 @@ int UnpackCommand(int argc, char** argv) {
   if (!WriteText(dir / "menu.txt", unpacked.menuSource, error)) return Fail(error);
   for (const auto& l : unpacked.lessons)
     if (!WriteText(dir / (l.name + ".les"), l.source, error)) return Fail(error);
-  for (const std::string& w : unpacked.warnings) std::fprintf(stderr, "lessonc: warning: %s\n", w.c_str());
-  std::fprintf(stderr, "%zu lessons and menu.txt written to %s\n", unpacked.lessons.size(), dir.string().c_str());
+  for (const std::string& w : unpacked.warnings)
+    std::fprintf(stderr, "lessonc: warning: %s\n", w.c_str());
+  std::fprintf(stderr, "%zu lessons and menu.txt written to %s\n", unpacked.lessons.size(),
+               dir.string().c_str());
   return 0;
 }
 

@@ -1,5 +1,4 @@
 #include "tools/check.h"
-#include "tools/check_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
 #include "rules/task_rules.h"
+#include "tools/check_text.h"
 #include "tools/content_warnings.h"
 #include "tools/course_build.h"
 #include "tools/sections.h"
@@ -19,19 +19,22 @@ namespace lessonc {
 
 namespace {
 
-
 // The pupil's name takes up to 19 characters and the praise and scold texts 25
 // more; boxes that show them are never narrower than this.
 constexpr int kWidestNameBox = task_rules::kMaxNameLength + task_rules::kVerdictExtra;
 
-bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+bool Blank(const std::string& s) {
+  return s.find_first_not_of(' ') == std::string::npos;
+}
 
 // The 32 capitals А–Я (CP866 80h–9Fh): what the letter keys can type. Ё is not
 // among them.
-bool CapitalLetter(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
-bool SmallLetter(unsigned char c) { return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }
-
-
+bool CapitalLetter(unsigned char c) {
+  return c >= 0x80 && c <= 0x9F;
+}
+bool SmallLetter(unsigned char c) {
+  return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF);
+}
 
 // The lines of the source from a given one on, read as the tutor reads its
 // script: the exercises' own rules parse a body from it.
@@ -98,7 +101,9 @@ class LessonChecker {
   int taskNumber_ = 0;
   bool inBlock_ = false;  // inside an R block, where a "#R" line ends the block
 
-  void Err(int line, std::string en, std::string ru) { r_.Add(f_.path, line, std::move(en), std::move(ru)); }
+  void Err(int line, std::string en, std::string ru) {
+    r_.Add(f_.path, line, std::move(en), std::move(ru));
+  }
   bool AtEnd() const { return pos_ >= f_.lines.size(); }
   const SourceLine* Next() { return &f_.lines[pos_++]; }
   int PrefixLen() const { return static_cast<int>(Prefix().size()); }
@@ -111,14 +116,23 @@ class LessonChecker {
   void Refused(int line, task_rules::Refusal why, const std::string& en, const std::string& ru,
                bool byShuffle = false) {
     const bool empty = why == task_rules::Refusal::Empty;
-    const std::string notice = empty ? "\"Это задание пустое\"" : "\"Это задание не помещается на экране\"";
-    const std::string noticeRu = empty ? "«Это задание пустое»" : "«Это задание не помещается на экране»";
-    Problem p{f_.path, line, 0,
-              en + (byShuffle ? "; for some shuffles of its lines the tutor shows " : "; the tutor shows ") + notice +
-                  " instead of the task",
-              ru + (byShuffle ? "; при некоторых перемешиваниях строк программа показывает " : "; программа показывает ") +
+    const std::string notice =
+        empty ? "\"Это задание пустое\"" : "\"Это задание не помещается на экране\"";
+    const std::string noticeRu =
+        empty ? "«Это задание пустое»" : "«Это задание не помещается на экране»";
+    Problem p{f_.path,
+              line,
+              0,
+              en +
+                  (byShuffle ? "; for some shuffles of its lines the tutor shows "
+                             : "; the tutor shows ") +
+                  notice + " instead of the task",
+              ru +
+                  (byShuffle ? "; при некоторых перемешиваниях строк программа показывает "
+                             : "; программа показывает ") +
                   noticeRu + " вместо задания",
-              Severity::Error, byShuffle ? Unshowable::ByShuffle : Unshowable::Always};
+              Severity::Error,
+              byShuffle ? Unshowable::ByShuffle : Unshowable::Always};
     r_.problems.push_back(std::move(p));
   }
 
@@ -140,15 +154,40 @@ class LessonChecker {
 
   void Dispatch(char letter, const SourceLine& d) {
     switch (letter) {
-      case 'H': Title(d); return;
-      case 'T': ++taskNumber_; TextPage(d); return;
-      case 'Q': ++taskNumber_; Choice(d, 0, 0); return;
-      case 'q': ++taskNumber_; Choice(d, 1, 0); return;
-      case 'I': Choice(d, 2, 0); return;
-      case 'W': ++taskNumber_; LetterEntry(d); return;
-      case 'D': case 'd': ++taskNumber_; Punctuation(d); return;
-      case 'O': ++taskNumber_; SyllableChoice(d); return;
-      case 'R': ReadingBlock(d); return;
+      case 'H':
+        Title(d);
+        return;
+      case 'T':
+        ++taskNumber_;
+        TextPage(d);
+        return;
+      case 'Q':
+        ++taskNumber_;
+        Choice(d, 0, 0);
+        return;
+      case 'q':
+        ++taskNumber_;
+        Choice(d, 1, 0);
+        return;
+      case 'I':
+        Choice(d, 2, 0);
+        return;
+      case 'W':
+        ++taskNumber_;
+        LetterEntry(d);
+        return;
+      case 'D':
+      case 'd':
+        ++taskNumber_;
+        Punctuation(d);
+        return;
+      case 'O':
+        ++taskNumber_;
+        SyllableChoice(d);
+        return;
+      case 'R':
+        ReadingBlock(d);
+        return;
       default:
         Err(d.number, "@" + std::string(1, letter) + " is no directive of the tutor; it is skipped",
             "@" + U(std::string(1, letter)) + " — такой директивы нет, она пропускается");
@@ -176,13 +215,15 @@ class LessonChecker {
     const std::string s(1, stop);
     if (inBlock_ && end && end->text.find("#R") != std::string::npos) blockEnd = end;
     if (swallowed) {
-      Err(d.number, "no \"" + s + "\" line before the directive on line " + N(swallowed->number) +
-                        ", which is read as part of this task",
+      Err(d.number,
+          "no \"" + s + "\" line before the directive on line " + N(swallowed->number) +
+              ", which is read as part of this task",
           "нет строки «" + s + "» перед директивой в строке " + N(swallowed->number) +
               ": она читается как часть этого задания");
     } else if (blockEnd) {
-      Err(d.number, "the task has no \"" + s + "\" line of its own; the \"#R\" line " +
-                        N(blockEnd->number) + " is read as part of it and the reading block runs on",
+      Err(d.number,
+          "the task has no \"" + s + "\" line of its own; the \"#R\" line " + N(blockEnd->number) +
+              " is read as part of it and the reading block runs on",
           "у задания нет своей строки «" + s + "»; строка «#R» (" + N(blockEnd->number) +
               ") читается как его часть, и блок текста не заканчивается");
     } else if (!end) {
@@ -193,25 +234,28 @@ class LessonChecker {
   }
 
   void TooWide(const SourceLine& d, int width, int limit) {
-    Err(d.number, "the box is too wide for the screen (widest line " + N(width) + " characters, at most " +
-                      N(limit) + " fit)",
-        "рамка не помещается по ширине экрана (самая длинная строка " + N(width) + " симв., помещается не более " +
-            N(limit) + ")");
+    Err(d.number,
+        "the box is too wide for the screen (widest line " + N(width) + " characters, at most " +
+            N(limit) + " fit)",
+        "рамка не помещается по ширине экрана (самая длинная строка " + N(width) +
+            " симв., помещается не более " + N(limit) + ")");
   }
   void TooHigh(const SourceLine& d, int lines, bool refused) {
-    const std::string en = "the box is too high for the screen (" + N(lines) + " lines); split the task";
-    const std::string ru = "рамка не помещается по высоте экрана (" + N(lines) + " строк); разделите задание";
+    const std::string en =
+        "the box is too high for the screen (" + N(lines) + " lines); split the task";
+    const std::string ru =
+        "рамка не помещается по высоте экрана (" + N(lines) + " строк); разделите задание";
     if (refused)
       Refused(d.number, task_rules::Refusal::DoesNotFit, en, ru);
     else
       Err(d.number, en, ru);
   }
 
-
   void Title(const SourceLine& d) {
     taskNumber_ = 0;
     if (AtEnd()) {
-      Err(d.number, "@H needs the lesson title on the next line", "после @H должна идти строка с названием урока");
+      Err(d.number, "@H needs the lesson title on the next line",
+          "после @H должна идти строка с названием урока");
       return;
     }
     const SourceLine* t = Next();
@@ -223,13 +267,19 @@ class LessonChecker {
     const int len = static_cast<int>(t->text.size());
     if (len == 0) Err(t->number, "the lesson title is empty", "название урока пустое");
     if (len > 64)
-      Err(t->number, "the title has " + N(len) + " characters; beyond 64 it covers the word \"класс\" in the top row",
-          "в названии " + N(len) + " симв.; длиннее 64 оно закрывает слово «класс» в верхней строке");
+      Err(t->number,
+          "the title has " + N(len) +
+              " characters; beyond 64 it covers the word \"класс\" in the top row",
+          "в названии " + N(len) +
+              " симв.; длиннее 64 оно закрывает слово «класс» в верхней строке");
     // The results row holds the class digit, a bar and 43 characters of the
     // title; a longer title wraps at a blank within the first 46 positions.
     if (len + 2 > 45 && t->text.substr(0, 44).find(' ') == std::string::npos)
-      Err(t->number, "a title longer than 43 characters needs a blank among its first 44 to wrap in the results log",
-          "название длиннее 43 символов должно иметь пробел среди первых 44, чтобы перенестись в журнале");
+      Err(t->number,
+          "a title longer than 43 characters needs a blank among its first 44 to wrap in the "
+          "results log",
+          "название длиннее 43 символов должно иметь пробел среди первых 44, чтобы перенестись в "
+          "журнале");
   }
 
   void TextPage(const SourceLine& d) {
@@ -242,16 +292,23 @@ class LessonChecker {
     int w = 0;
     for (const SourceLine* l : lines) w = std::max(w, static_cast<int>(l->text.size()));
     if (task_rules::LayOutTextPage(page).refusal != task_rules::Refusal::None) {
-      Refused(d.number, task_rules::Refusal::Empty, "the text page is empty", "страница текста пустая");
+      Refused(d.number, task_rules::Refusal::Empty, "the text page is empty",
+              "страница текста пустая");
       return;
     }
     if (w > task_rules::kPageWidth) TooWide(d, w, task_rules::kPageWidth);
     if (n > task_rules::kPageLines)
-      Err(d.number, "the page has " + N(n) + " lines; the tutor shows " + N(task_rules::kPageLines) + " and passes over the rest",
-          "на странице " + N(n) + " строк; программа показывает " + N(task_rules::kPageLines) + ", остальные пропускает");
+      Err(d.number,
+          "the page has " + N(n) + " lines; the tutor shows " + N(task_rules::kPageLines) +
+              " and passes over the rest",
+          "на странице " + N(n) + " строк; программа показывает " + N(task_rules::kPageLines) +
+              ", остальные пропускает");
     if (w < 15)
-      Err(d.number, "the page is narrower than its prompt \" Нажмите <Enter> \"; make a line at least 15 characters long",
-          "страница уже надписи « Нажмите <Enter> »; сделайте хотя бы одну строку не короче 15 символов");
+      Err(d.number,
+          "the page is narrower than its prompt \" Нажмите <Enter> \"; make a line at least 15 "
+          "characters long",
+          "страница уже надписи « Нажмите <Enter> »; сделайте хотя бы одну строку не короче 15 "
+          "символов");
   }
 
   // Q (mode 0), q (1), I (2); `top` is the line count of a reading text above.
@@ -260,7 +317,8 @@ class LessonChecker {
     SpanSource body(f_.lines, pos_);
     const task_rules::ChoiceTask task =
         task_rules::ReadChoiceTask(body, mode == 2 ? "" : Prefix(), mode == 2 ? "" : Indent());
-    const task_rules::ChoiceBox box = task_rules::LayOutChoice(task, top, mode == 2, task_rules::kMaxNameLength);
+    const task_rules::ChoiceBox box =
+        task_rules::LayOutChoice(task, top, mode == 2, task_rules::kMaxNameLength);
 
     const int prefix = mode == 2 ? 0 : PrefixLen();
     const SourceLine* end;
@@ -272,7 +330,8 @@ class LessonChecker {
       joined += shown + (k ? 2 : 0);
     }
     if (joined > task_rules::kMaxText)
-      Err(d.number, "the question has " + N(joined) + " characters with its number; the tutor keeps 255",
+      Err(d.number,
+          "the question has " + N(joined) + " characters with its number; the tutor keeps 255",
           "в вопросе " + N(joined) + " симв. вместе с номером; программа хранит 255");
     qw += 1;
     std::vector<const SourceLine*> answers;
@@ -289,11 +348,14 @@ class LessonChecker {
     };
     for (const SourceLine* l : answers) {
       // Every line opens an answer in the tutor but a continuation after one.
-      if ((l->text.empty() || l->text[0] != ' ' || opened == 0) && ++opened == task_rules::kMaxAnswers + 1)
+      if ((l->text.empty() || l->text[0] != ' ' || opened == 0) &&
+          ++opened == task_rules::kMaxAnswers + 1)
         overflowAt = l;
       aw = std::max(aw, static_cast<int>(l->text.size()));
       if (l->text.empty()) {
-        Err(l->number, "empty line among the answers: an answer starts with \"+\" or \"-\", a continuation with a blank",
+        Err(l->number,
+            "empty line among the answers: an answer starts with \"+\" or \"-\", a continuation "
+            "with a blank",
             "пустая строка среди ответов: ответ начинается с «+» или «-», продолжение — с пробела");
         continue;
       }
@@ -311,15 +373,16 @@ class LessonChecker {
       if (l->text[0] == '+') ++right;
     }
     if (task.overflow)
-      Refused(overflowAt ? overflowAt->number : d.number, task_rules::Refusal::DoesNotFit, "more than 25 answers",
-              "больше 25 ответов");
+      Refused(overflowAt ? overflowAt->number : d.number, task_rules::Refusal::DoesNotFit,
+              "more than 25 answers", "больше 25 ответов");
     closeAnswer();
     if (box.refusal == task_rules::Refusal::Empty) {
       Refused(d.number, box.refusal, "no answer to choose from", "нет ни одного ответа");
       return;
     }
     if (right == 0)
-      Err(d.number, "no answer is marked right with \"+\"", "ни один ответ не отмечен как верный знаком «+»");
+      Err(d.number, "no answer is marked right with \"+\"",
+          "ни один ответ не отмечен как верный знаком «+»");
     aw += 3;
     const int w = std::max({aw, qw, kWidestNameBox});
     if (w > task_rules::kChoiceBoxWidth)
@@ -327,8 +390,8 @@ class LessonChecker {
     if (box.refusal == task_rules::Refusal::DoesNotFit && !task.overflow) TooHigh(d, box.T, true);
   }
 
-  void Statement(const SourceLine& d, int lead, int& s, int& sw, std::vector<const SourceLine*>& lines,
-                 const SourceLine*& end) {
+  void Statement(const SourceLine& d, int lead, int& s, int& sw,
+                 std::vector<const SourceLine*>& lines, const SourceLine*& end) {
     lines = Body('$', d, end);
     s = static_cast<int>(lines.size());
     sw = 0;
@@ -339,12 +402,15 @@ class LessonChecker {
       joined += shown + (k ? 2 : 0);
     }
     if (joined > task_rules::kMaxText)
-      Err(d.number, "the statement has " + N(joined) + " characters; the tutor keeps " + N(task_rules::kMaxText),
+      Err(d.number,
+          "the statement has " + N(joined) + " characters; the tutor keeps " +
+              N(task_rules::kMaxText),
           "в задании " + N(joined) + " симв.; программа хранит " + N(task_rules::kMaxText));
   }
 
   // Takes the <…> places out of a line. Returns false when they do not pair.
-  bool Places(const SourceLine& l, std::string t, std::vector<std::string>& answers, std::string& rest) {
+  bool Places(const SourceLine& l, std::string t, std::vector<std::string>& answers,
+              std::string& rest) {
     answers.clear();
     rest.clear();
     // 01h stands for a place in `rest`: the text's own 01h bytes count as characters.
@@ -380,8 +446,9 @@ class LessonChecker {
       return false;
     }
     if (n % cap == 0) {
-      Err(d.number, N(n) + " lines fill whole pages of " + N(cap) +
-                        ", so the \"#\" line opens one more, empty page; add or remove a line",
+      Err(d.number,
+          N(n) + " lines fill whole pages of " + N(cap) +
+              ", so the \"#\" line opens one more, empty page; add or remove a line",
           N(n) + " строк заполняют целые страницы по " + N(cap) +
               ", и строка «#» открывает ещё одну пустую страницу; добавьте или уберите строку");
       return false;
@@ -395,7 +462,8 @@ class LessonChecker {
   // by side is refused for some shuffles only.
   void LetterPages(const SourceLine& d, size_t start) {
     SpanSource body(f_.lines, start);
-    const task_rules::TypingStatement st = task_rules::ReadTypingStatement(body, Prefix(), Indent());
+    const task_rules::TypingStatement st =
+        task_rules::ReadTypingStatement(body, Prefix(), Indent());
     for (;;) {
       const int firstLine = body.AtEnd() ? d.number : f_.lines[body.Pos()].number;
       const task_rules::LetterPage page = task_rules::ReadLetterPage(body, st.lines);
@@ -408,10 +476,12 @@ class LessonChecker {
       }
       std::sort(lengths.rbegin(), lengths.rend());
       const int n = static_cast<int>(lengths.size()), rows = n % 2 + n / 2;
-      const task_rules::LetterBox best = task_rules::LayOutLetterPage(lengths, places, st.lines, st.width);
+      const task_rules::LetterBox best =
+          task_rules::LayOutLetterPage(lengths, places, st.lines, st.width);
       std::vector<int> worst = lengths;
       if (n > rows) std::swap(worst[1], worst[static_cast<size_t>(rows)]);
-      const task_rules::LetterBox widest = task_rules::LayOutLetterPage(worst, places, st.lines, st.width);
+      const task_rules::LetterBox widest =
+          task_rules::LayOutLetterPage(worst, places, st.lines, st.width);
       const bool high = best.R - 1 < 0 || best.R + best.H + 6 > 24;
       if (!best.fits) {
         if (places > task_rules::kLetterPagePlaces)
@@ -420,23 +490,31 @@ class LessonChecker {
                   "на странице, которая начинается здесь, " + N(places) + " мест; не более 150");
         else if (high)
           Refused(firstLine, task_rules::Refusal::DoesNotFit,
-                  "the page starting here is too high for the screen (" + N(best.H) + " lines); split the task",
-                  "страница, которая начинается здесь, не помещается по высоте экрана (" + N(best.H) +
-                      " строк); разделите задание");
+                  "the page starting here is too high for the screen (" + N(best.H) +
+                      " lines); split the task",
+                  "страница, которая начинается здесь, не помещается по высоте экрана (" +
+                      N(best.H) + " строк); разделите задание");
         else
           Refused(firstLine, task_rules::Refusal::DoesNotFit,
-                  "the page starting here is too wide for the screen even with its longest lines in one column (" +
+                  "the page starting here is too wide for the screen even with its longest lines "
+                  "in one column (" +
                       N(best.Wd) + " columns)",
-                  "страница, которая начинается здесь, не помещается по ширине, даже когда самые длинные строки в "
-                  "одной колонке (" + N(best.Wd) + " столбцов)");
+                  "страница, которая начинается здесь, не помещается по ширине, даже когда самые "
+                  "длинные строки в "
+                  "одной колонке (" +
+                      N(best.Wd) + " столбцов)");
         return;
       }
       if (!widest.fits)
         Refused(firstLine, task_rules::Refusal::DoesNotFit,
-                "two columns of the page starting here are too wide for the screen when the two longest lines (" +
-                    N(lengths[0]) + " and " + N(lengths[1]) + " cells with their marks) share a row",
-                "две колонки страницы, которая начинается здесь, не помещаются по ширине, когда две самые длинные "
-                "строки (" + N(lengths[0]) + " и " + N(lengths[1]) + " клеток с метками) стоят рядом",
+                "two columns of the page starting here are too wide for the screen when the two "
+                "longest lines (" +
+                    N(lengths[0]) + " and " + N(lengths[1]) +
+                    " cells with their marks) share a row",
+                "две колонки страницы, которая начинается здесь, не помещаются по ширине, когда "
+                "две самые длинные "
+                "строки (" +
+                    N(lengths[0]) + " и " + N(lengths[1]) + " клеток с метками) стоят рядом",
                 true);
       if (page.last) return;
     }
@@ -456,8 +534,11 @@ class LessonChecker {
     for (const SourceLine* l : lines) {
       std::string t = l->text;
       if (t.size() > task_rules::kLetterLineLength) {
-        Err(l->number, "the line has " + N(t.size()) + " characters; the exercise keeps " + N(task_rules::kLetterLineLength),
-            "в строке " + N(t.size()) + " симв.; упражнение хранит " + N(task_rules::kLetterLineLength));
+        Err(l->number,
+            "the line has " + N(t.size()) + " characters; the exercise keeps " +
+                N(task_rules::kLetterLineLength),
+            "в строке " + N(t.size()) + " симв.; упражнение хранит " +
+                N(task_rules::kLetterLineLength));
         t.resize(task_rules::kLetterLineLength);
       }
       std::vector<std::string> answers;
@@ -478,14 +559,18 @@ class LessonChecker {
           }
           len += 2;
           if (a.size() > 3)
-            Err(l->number, "the answer <" + U(a) + "> is longer than 3 letters; only 3 can be typed",
+            Err(l->number,
+                "the answer <" + U(a) + "> is longer than 3 letters; only 3 can be typed",
                 "ответ <" + U(a) + "> длиннее 3 букв; набрать можно только 3");
           for (char c2 : a)
             if (!CapitalLetter(static_cast<unsigned char>(c2))) {
-              Err(l->number, "the answer <" + U(a) + "> must be capital letters А to Я (Ё cannot be typed), "
-                             "or /, | or ~ for joined, separate or hyphenated spelling",
-                  "ответ <" + U(a) + "> должен состоять из заглавных букв А–Я (Ё набрать нельзя) "
-                                     "или быть /, | или ~ (слитно, раздельно, через дефис)");
+              Err(l->number,
+                  "the answer <" + U(a) +
+                      "> must be capital letters А to Я (Ё cannot be typed), "
+                      "or /, | or ~ for joined, separate or hyphenated spelling",
+                  "ответ <" + U(a) +
+                      "> должен состоять из заглавных букв А–Я (Ё набрать нельзя) "
+                      "или быть /, | или ~ (слитно, раздельно, через дефис)");
               break;
             }
         }
@@ -503,29 +588,33 @@ class LessonChecker {
   // The tutor's reading of a D or d task decides whether it is shown.
   void PunctuationFit(const SourceLine& d, size_t start) {
     SpanSource body(f_.lines, start);
-    const task_rules::TypingStatement st = task_rules::ReadTypingStatement(body, Prefix(), Indent());
+    const task_rules::TypingStatement st =
+        task_rules::ReadTypingStatement(body, Prefix(), Indent());
     const size_t textStart = body.Pos();
     const task_rules::PunctuationText tx = task_rules::ReadPunctuationText(body);
     const int lines = static_cast<int>(tx.lines.size());
-    const task_rules::PunctuationBox box =
-        task_rules::LayOutPunctuation(st.lines, st.width, tx.width, lines, tx.allPlaces, tx.tooLongLine != 0);
+    const task_rules::PunctuationBox box = task_rules::LayOutPunctuation(
+        st.lines, st.width, tx.width, lines, tx.allPlaces, tx.tooLongLine != 0);
     if (box.fits) return;
     auto lineAt = [&](int k) { return f_.lines[textStart + static_cast<size_t>(k) - 1].number; };
     if (lines > task_rules::kPunctuationLines)
-      Refused(lineAt(task_rules::kPunctuationLines + 1), task_rules::Refusal::DoesNotFit, "more than 25 text lines",
-              "больше 25 строк текста");
+      Refused(lineAt(task_rules::kPunctuationLines + 1), task_rules::Refusal::DoesNotFit,
+              "more than 25 text lines", "больше 25 строк текста");
     else if (tx.tooLongLine)
       Refused(lineAt(tx.tooLongLine), task_rules::Refusal::DoesNotFit,
-              "with its places and answers the line takes " + N(tx.lines[static_cast<size_t>(tx.tooLongLine - 1)].need) +
+              "with its places and answers the line takes " +
+                  N(tx.lines[static_cast<size_t>(tx.tooLongLine - 1)].need) +
                   " characters; the exercise keeps 99",
-              "с местами и ответами строка занимает " + N(tx.lines[static_cast<size_t>(tx.tooLongLine - 1)].need) +
+              "с местами и ответами строка занимает " +
+                  N(tx.lines[static_cast<size_t>(tx.tooLongLine - 1)].need) +
                   " симв.; упражнение хранит 99");
     else if (tx.allPlaces > task_rules::kPunctuationPlaces)
       Refused(d.number, task_rules::Refusal::DoesNotFit, N(tx.allPlaces) + " places; at most 300",
               N(tx.allPlaces) + " мест; не более 300");
     else if (box.C - 3 < 0 || box.C + box.Wd + 2 > 79)
       Refused(d.number, task_rules::Refusal::DoesNotFit,
-              "the box is too wide for the screen (widest line " + N(box.Wd) + " characters with its answers, at most 72 fit)",
+              "the box is too wide for the screen (widest line " + N(box.Wd) +
+                  " characters with its answers, at most 72 fit)",
               "рамка не помещается по ширине экрана (самая длинная строка " + N(box.Wd) +
                   " симв. с ответами, помещается не более 72)");
     else
@@ -561,18 +650,29 @@ class LessonChecker {
         if (!kept.empty() && task_rules::IsSignChar(kept[0])) {
           for (char c2 : kept)
             if (!task_rules::IsSignChar(c2)) {
-              Err(l->number, "the sign answer <" + U(a) + "> may hold only . , : ; \" - ! ? ( ) and _ for a blank",
-                  "ответ-знак <" + U(a) + "> может содержать только . , : ; \" - ! ? ( ) и _ вместо пробела");
+              Err(l->number,
+                  "the sign answer <" + U(a) +
+                      "> may hold only . , : ; \" - ! ? ( ) and _ for a blank",
+                  "ответ-знак <" + U(a) +
+                      "> может содержать только . , : ; \" - ! ? ( ) и _ вместо пробела");
               break;
             }
         } else if (!task_rules::IsJoinAnswer(kept)) {
           if (a.size() > 2)
-            Err(l->number, "the letter answer <" + U(a) + "> has more than 2 letters; only 2 can be typed here",
+            Err(l->number,
+                "the letter answer <" + U(a) +
+                    "> has more than 2 letters; only 2 can be typed here",
                 "буквенный ответ <" + U(a) + "> длиннее 2 букв; здесь можно набрать только 2");
           for (char c2 : kept)
-            if (!CapitalLetter(static_cast<unsigned char>(c2)) && !SmallLetter(static_cast<unsigned char>(c2))) {
-              Err(l->number, "the answer <" + U(a) + "> is neither signs, nor /, | or ~, nor letters that can be typed (А–Я, а–я, no Ё)",
-                  "ответ <" + U(a) + "> — не знаки, не /, | или ~ и не буквы, которые можно набрать (А–Я, а–я, без Ё)");
+            if (!CapitalLetter(static_cast<unsigned char>(c2)) &&
+                !SmallLetter(static_cast<unsigned char>(c2))) {
+              Err(l->number,
+                  "the answer <" + U(a) +
+                      "> is neither signs, nor /, | or ~, nor letters that can be typed (А–Я, а–я, "
+                      "no Ё)",
+                  "ответ <" + U(a) +
+                      "> — не знаки, не /, | или ~ и не буквы, которые можно набрать (А–Я, а–я, "
+                      "без Ё)");
               break;
             }
         }
@@ -588,16 +688,19 @@ class LessonChecker {
 
   void SyllableChoice(const SourceLine& d) {
     SpanSource body(f_.lines, pos_);
-    const task_rules::SyllableStatement kept = task_rules::ReadSyllableStatement(body, Prefix(), Indent());
+    const task_rules::SyllableStatement kept =
+        task_rules::ReadSyllableStatement(body, Prefix(), Indent());
     if (task_rules::SyllableRefusal(body) != task_rules::Refusal::None)
-      Refused(d.number, task_rules::Refusal::Empty, "nothing follows the statement: no line to choose in",
+      Refused(d.number, task_rules::Refusal::Empty,
+              "nothing follows the statement: no line to choose in",
               "после задания ничего нет: нет ни одной строки для выбора");
     int s, sw;
     std::vector<const SourceLine*> st;
     const SourceLine* end;
     Statement(d, 1, s, sw, st, end);
     if (s > task_rules::kSyllableStatementLines)
-      Err(st[task_rules::kSyllableStatementLines]->number, "more than 5 statement lines", "больше 5 строк в задании");
+      Err(st[task_rules::kSyllableStatementLines]->number, "more than 5 statement lines",
+          "больше 5 строк в задании");
     // Statement lines past the fifth are passed over, and so are they in the layout.
     s = static_cast<int>(kept.lines.size());
     sw = kept.width;
@@ -637,7 +740,8 @@ class LessonChecker {
       if (open) broken = true;
       lens.push_back(shown);
       if (broken) {
-        Err(l->number, "\"[\" and \"]\" do not pair (every choice is written [text], choices do not nest)",
+        Err(l->number,
+            "\"[\" and \"]\" do not pair (every choice is written [text], choices do not nest)",
             "«[» и «]» не образуют пар (каждый вариант пишется [текст], варианты не вкладываются)");
         continue;
       }
@@ -649,7 +753,8 @@ class LessonChecker {
         Err(l->number, "more than " + N(task_rules::kSyllableChoices) + " choices",
             "больше " + N(task_rules::kSyllableChoices) + " вариантов");
       if (numOk && (right < 1 || right > choices))
-        Err(l->number, "the right number " + N(right) + " is not one of the choices 1 to " + N(choices),
+        Err(l->number,
+            "the right number " + N(right) + " is not one of the choices 1 to " + N(choices),
             "номер верного варианта " + N(right) + " не входит в 1–" + N(choices));
     }
     if (!end) return;
@@ -657,7 +762,8 @@ class LessonChecker {
     if (!PagesOk(d, lines, cap)) return;
     for (size_t p = 0; p < lines.size(); p += static_cast<size_t>(cap)) {
       const size_t e = std::min(lines.size(), p + static_cast<size_t>(cap));
-      std::vector<int> page(lens.begin() + static_cast<long>(p), lens.begin() + static_cast<long>(e));
+      std::vector<int> page(lens.begin() + static_cast<long>(p),
+                            lens.begin() + static_cast<long>(e));
       // Shuffling decides which lines share a row: the widest case has the two
       // longest side by side.
       std::sort(page.rbegin(), page.rend());
@@ -666,12 +772,15 @@ class LessonChecker {
       const task_rules::SyllableBox box = task_rules::LayOutSyllablePage(page, s, sw);
       // The exercise refuses none of these: it cuts the lines, or draws as far as the screen goes.
       if (box.cut)
-        Err(lines[p]->number, "two columns of the page starting here are too wide for the screen: the two longest lines have " +
-                                  N(page[0]) + " and " + N(n > rows ? page[static_cast<size_t>(rows)] : 0) +
-                                  " characters, together at most " + N(task_rules::kSyllableBoxWidth - 8) + " fit",
-            "две колонки страницы, которая начинается здесь, не помещаются по ширине: две самые длинные строки — " +
-                N(page[0]) + " и " + N(n > rows ? page[static_cast<size_t>(rows)] : 0) + " симв., вместе помещается не более " +
-                N(task_rules::kSyllableBoxWidth - 8));
+        Err(lines[p]->number,
+            "two columns of the page starting here are too wide for the screen: the two longest "
+            "lines have " +
+                N(page[0]) + " and " + N(n > rows ? page[static_cast<size_t>(rows)] : 0) +
+                " characters, together at most " + N(task_rules::kSyllableBoxWidth - 8) + " fit",
+            "две колонки страницы, которая начинается здесь, не помещаются по ширине: две самые "
+            "длинные строки — " +
+                N(page[0]) + " и " + N(n > rows ? page[static_cast<size_t>(rows)] : 0) +
+                " симв., вместе помещается не более " + N(task_rules::kSyllableBoxWidth - 8));
       if (box.offScreen) TooHigh(d, box.H, false);
     }
   }
@@ -709,8 +818,10 @@ class LessonChecker {
           continue;
         }
         if (c == ']') {
-          if (!inWord) broken = true;
-          else wordTexts.insert(word);
+          if (!inWord)
+            broken = true;
+          else
+            wordTexts.insert(word);
           inWord = false;
           continue;
         }
@@ -718,10 +829,12 @@ class LessonChecker {
         shown += c;
       }
       if (inWord || broken || lt != gt) {
-        Err(l->number, "brackets do not pair: [word] for a word to mark, <passage> for the marked passage",
+        Err(l->number,
+            "brackets do not pair: [word] for a word to mark, <passage> for the marked passage",
             "скобки не образуют пар: [слово] — слово для отметки, <отрывок> — выделенный отрывок");
       } else if (lt > 1) {
-        Err(l->number, "only one <marked passage> per line is shown", "в строке показывается только один <выделенный отрывок>");
+        Err(l->number, "only one <marked passage> per line is shown",
+            "в строке показывается только один <выделенный отрывок>");
       } else if (lt == 1) {
         if (passage)
           Err(l->number, "a second <marked passage>: a text shows only one (the last)",
@@ -735,8 +848,9 @@ class LessonChecker {
           "больше " + N(task_rules::kReadingWords) + " [слов]");
     if (width > task_rules::kReadingWidth) TooWide(d, width, task_rules::kReadingWidth);
     if (count > task_rules::kReadingLines)
-      Err(d.number, "the text has " + N(count) + " lines; the tutor shows " + N(task_rules::kReadingLines) +
-                        " and passes over the rest",
+      Err(d.number,
+          "the text has " + N(count) + " lines; the tutor shows " + N(task_rules::kReadingLines) +
+              " and passes over the rest",
           "в тексте " + N(count) + " строк; программа показывает " + N(task_rules::kReadingLines) +
               ", остальные пропускает");
     if (!end) return;
@@ -770,30 +884,38 @@ class LessonChecker {
       } else if (letter == 'S') {
         MarkWords(*l, *reading, wordTexts);
       } else {
-        Err(l->number, "inside a reading block only @Q, @q, @I and @S are tasks; this one is skipped (end the block with #R first)",
-            "внутри блока текста заданиями бывают только @Q, @q, @I и @S; эта директива пропускается (сначала закройте блок строкой #R)");
+        Err(l->number,
+            "inside a reading block only @Q, @q, @I and @S are tasks; this one is skipped (end the "
+            "block with #R first)",
+            "внутри блока текста заданиями бывают только @Q, @q, @I и @S; эта директива "
+            "пропускается (сначала закройте блок строкой #R)");
       }
     }
     inBlock_ = false;
     ++taskNumber_;
     if (!closed)
-      Err(d.number, "no \"#R\" line ends this reading block", "нет строки «#R», которая закрывает этот блок текста");
-    if (tasks == 0) Err(d.number, "the reading block has no task", "в блоке текста нет ни одного задания");
+      Err(d.number, "no \"#R\" line ends this reading block",
+          "нет строки «#R», которая закрывает этот блок текста");
+    if (tasks == 0)
+      Err(d.number, "the reading block has no task", "в блоке текста нет ни одного задания");
   }
 
-  void MarkWords(const SourceLine& d, const task_rules::ReadingTextState& reading, const std::set<std::string>& words) {
+  void MarkWords(const SourceLine& d, const task_rules::ReadingTextState& reading,
+                 const std::set<std::string>& words) {
     SpanSource body(f_.lines, pos_);
     const task_rules::MarkTask task = task_rules::ReadMarkTask(body, Prefix(), Indent());
     const task_rules::MarkBox box =
-        task_rules::LayOutMarkWords(task.allLines, task.width, reading.lineCount + 6, reading.wordCount,
-                                    task_rules::kMaxNameLength);
+        task_rules::LayOutMarkWords(task.allLines, task.width, reading.lineCount + 6,
+                                    reading.wordCount, task_rules::kMaxNameLength);
     const SourceLine* end;
     const auto lines = Body('$', d, end);
     const int n = static_cast<int>(lines.size());
     if (box.refusal == task_rules::Refusal::Empty)
-      Refused(d.number, box.refusal, "the reading text has no [word] to mark", "в тексте нет ни одного [слова] для отметки");
+      Refused(d.number, box.refusal, "the reading text has no [word] to mark",
+              "в тексте нет ни одного [слова] для отметки");
     else if (n > task_rules::kMarkTaskLines)
-      Refused(lines[task_rules::kMarkTaskLines]->number, box.refusal, "more than 25 task lines", "больше 25 строк в задании");
+      Refused(lines[task_rules::kMarkTaskLines]->number, box.refusal, "more than 25 task lines",
+              "больше 25 строк в задании");
     else if (box.refusal != task_rules::Refusal::None)
       TooHigh(d, reading.lineCount + n, true);
     if (!end) return;
@@ -803,9 +925,11 @@ class LessonChecker {
         Err(l->number, "no [word] of the text reads \"" + U(l->text) + "\" exactly",
             "в тексте нет [слова], которое точно совпадает с «" + U(l->text) + "»");
     if (end && answers.empty())
-      Err(d.number, "no word to mark is named after the \"$\" line", "после строки «$» не названо ни одного слова для отметки");
+      Err(d.number, "no word to mark is named after the \"$\" line",
+          "после строки «$» не названо ни одного слова для отметки");
     int widest = 0;
-    for (const SourceLine* l : lines) widest = std::max(widest, PrefixLen() + static_cast<int>(l->text.size()));
+    for (const SourceLine* l : lines)
+      widest = std::max(widest, PrefixLen() + static_cast<int>(l->text.size()));
     if (widest > task_rules::kReadingWidth) TooWide(d, widest, task_rules::kReadingWidth);
   }
 };
@@ -816,7 +940,8 @@ void CheckLesson(const SourceFile& lesson, CheckReport& report, LessonContent* c
   SourceFile cut = lesson;
   for (SourceLine& l : cut.lines)
     if (l.text.size() > 255) {
-      report.Add(lesson.path, l.number, "the line has " + N(l.text.size()) + " characters; the tutor reads 255",
+      report.Add(lesson.path, l.number,
+                 "the line has " + N(l.text.size()) + " characters; the tutor reads 255",
                  "в строке " + N(l.text.size()) + " симв.; программа читает 255");
       l.text.resize(255);
     }
@@ -826,8 +951,8 @@ void CheckLesson(const SourceFile& lesson, CheckReport& report, LessonContent* c
   WarnAboutLesson(c, report);
 }
 
-void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths, CheckReport& report,
-                std::vector<LessonContent>* contents) {
+void CheckClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths,
+                CheckReport& report, std::vector<LessonContent>* contents) {
   std::vector<LessonContent> own;
   std::vector<LessonContent>& all = contents ? *contents : own;
   std::vector<std::string> names;
@@ -839,7 +964,8 @@ void CheckClass(const std::string& menuPath, const std::vector<std::string>& les
     const bool read = ReadSourceChecked(path, src, report);
     const std::string name = LessonName(path);
     if (std::find(names.begin(), names.end(), name) != names.end())
-      report.Add(path, 0, "a second lesson named \"" + name + "\"", "второй урок с именем «" + name + "»");
+      report.Add(path, 0, "a second lesson named \"" + name + "\"",
+                 "второй урок с именем «" + name + "»");
     if (!read) {
       offsetsKnown = false;
       continue;
@@ -850,8 +976,11 @@ void CheckClass(const std::string& menuPath, const std::vector<std::string>& les
     CheckLesson(src, report, &all.back());
     const std::string script = ScriptBytes(src);
     if (script.size() > static_cast<size_t>(kMaxScriptLength))
-      report.Add(path, 0, "the lesson is " + N(script.size()) + " bytes long; the tutor reads at most " + N(kMaxScriptLength),
-                 "урок занимает " + N(script.size()) + " байт; программа читает не больше " + N(kMaxScriptLength));
+      report.Add(path, 0,
+                 "the lesson is " + N(script.size()) + " bytes long; the tutor reads at most " +
+                     N(kMaxScriptLength),
+                 "урок занимает " + N(script.size()) + " байт; программа читает не больше " +
+                     N(kMaxScriptLength));
     names.push_back(name);
     offsets.push_back(at);
     at += static_cast<uint32_t>(MakeSection(script).size());

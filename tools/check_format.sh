@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# Fails when a C++ file of the formatted folders differs from what clang-format
+# Fails when a C++ file of the project differs from what clang-format
 # makes of it under .clang-format; with --fix, formats them instead.
-# A folder joins FORMATTED once its files have been formatted; CI runs this
-# through the test `format.clang_format`.
+# CI runs this through the test `format.clang_format`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-FORMATTED=(session screen keyboard scoring shell lessondata setup platform)
-# The front ends are formatted with their own folder's work still going on.
-EXCLUDED='^platform/frontends/'
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
 command -v "$CLANG_FORMAT" >/dev/null || { echo "clang-format is not installed" >&2; exit 2; }
-mapfile -t files < <(git ls-files "${FORMATTED[@]/%//*.cpp}" "${FORMATTED[@]/%//*.h}" | grep -Ev "$EXCLUDED" || true)
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = --fix ]; then
   "$CLANG_FORMAT" -i "${files[@]}"
   exit 0

@@ -33,7 +33,6 @@ std::string HexBytes(const std::string& s) {
   return out;
 }
 
-
 }  // namespace
 
 void CheckReport::Add(const std::string& file, int line, std::string en, std::string ru) {
@@ -45,11 +44,14 @@ void CheckReport::Warn(const std::string& file, int line, std::string en, std::s
 }
 
 size_t CheckReport::Errors() const {
-  return static_cast<size_t>(std::count_if(problems.begin(), problems.end(),
-                                           [](const Problem& p) { return p.severity == Severity::Error; }));
+  return static_cast<size_t>(std::count_if(problems.begin(), problems.end(), [](const Problem& p) {
+    return p.severity == Severity::Error;
+  }));
 }
 
-size_t CheckReport::Warnings() const { return problems.size() - Errors(); }
+size_t CheckReport::Warnings() const {
+  return problems.size() - Errors();
+}
 
 std::string EscapeControls(const std::string& utf8) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -60,7 +62,8 @@ std::string EscapeControls(const std::string& utf8) {
       out += "\\x";
       out += kHex[b >> 4];
       out += kHex[b & 15];
-    } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+    } else if (b == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
       const auto c = static_cast<unsigned char>(utf8[++i]);
       out += "\\u00";
@@ -90,7 +93,10 @@ namespace {
 // The Russian noun form for a count: 1 урок, 2 урока, 5 уроков (11–14 take the third).
 std::string RuCount(size_t n, const char* one, const char* few, const char* many) {
   const size_t last = n % 10, lastTwo = n % 100;
-  const char* form = (lastTwo >= 11 && lastTwo <= 14) ? many : last == 1 ? one : (last >= 2 && last <= 4) ? few : many;
+  const char* form = (lastTwo >= 11 && lastTwo <= 14) ? many
+                     : last == 1                      ? one
+                     : (last >= 2 && last <= 4)       ? few
+                                                      : many;
   return std::to_string(n) + " " + form;
 }
 
@@ -110,7 +116,9 @@ std::string SummaryLine(size_t lessons, size_t errors, size_t warnings, Lang lan
     if (errors == 0 && warnings == 0) return "Замечаний нет (" + checked + ")";
     std::string s;
     if (errors) s = RuCount(errors, "ошибка", "ошибки", "ошибок");
-    if (warnings) s += (s.empty() ? "" : ", ") + RuCount(warnings, "предупреждение", "предупреждения", "предупреждений");
+    if (warnings)
+      s += (s.empty() ? "" : ", ") +
+           RuCount(warnings, "предупреждение", "предупреждения", "предупреждений");
     return s + " (" + checked + ")";
   }
   const std::string checked = EnCount(lessons, "lesson", "lessons") + " checked";
@@ -145,16 +153,19 @@ bool ReadSourceChecked(const std::string& path, SourceFile& out, CheckReport& re
     if (whole) {
       static const char kHex[] = "0123456789ABCDEF";
       code = "U+";
-      for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) code += kHex[(u >> shift) & 15];
+      for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+        code += kHex[(u >> shift) & 15];
     }
     const std::string bytes = HexBytes(b.bytes);
-    report.problems.push_back(Problem{
-        path, b.line, b.column,
-        whole ? "the character \"" + b.bytes + "\" (" + code + ") has no code in CP866, the tutor's code page"
-              : "the byte " + bytes + " is not UTF-8 (save the file as UTF-8)",
-        whole ? "символа «" + b.bytes + "» (" + code + ") нет в кодировке CP866, которой пользуется программа"
-              : "байт " + bytes + " — не UTF-8 (сохраните файл в кодировке UTF-8)",
-        Severity::Error});
+    report.problems.push_back(
+        Problem{path, b.line, b.column,
+                whole ? "the character \"" + b.bytes + "\" (" + code +
+                            ") has no code in CP866, the tutor's code page"
+                      : "the byte " + bytes + " is not UTF-8 (save the file as UTF-8)",
+                whole ? "символа «" + b.bytes + "» (" + code +
+                            ") нет в кодировке CP866, которой пользуется программа"
+                      : "байт " + bytes + " — не UTF-8 (сохраните файл в кодировке UTF-8)",
+                Severity::Error});
   }
   // The lines hold "?" for each such character, so the rest of the file is checked.
   return true;

@@ -14,12 +14,14 @@ namespace lessonc {
 
 namespace {
 
-std::string U(const std::string& cp866) { return platform::Cp866ToUtf8(cp866); }
+std::string U(const std::string& cp866) {
+  return platform::Cp866ToUtf8(cp866);
+}
 
 // CP866 letters: А–я (80h–AFh, E0h–EFh), Ё ё (F0h, F1h), and the Latin ones.
 bool Letter(unsigned char c) {
-  return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= '0' && c <= '9');
+  return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1) || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 char Small(unsigned char c) {
@@ -44,7 +46,8 @@ std::vector<std::string> Words(const std::string& text) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (Letter(c)) {
       w += Small(c);
-    } else if (c == '-' && !w.empty() && i + 1 < text.size() && Letter(static_cast<unsigned char>(text[i + 1]))) {
+    } else if (c == '-' && !w.empty() && i + 1 < text.size() &&
+               Letter(static_cast<unsigned char>(text[i + 1]))) {
       w += '-';
     } else if (!w.empty()) {
       words.push_back(w);
@@ -129,7 +132,9 @@ std::vector<ChoiceAnswer> Answers(const LessonContent::Task& task) {
   return answers;
 }
 
-bool Punctuation(char letter) { return letter == 'D' || letter == 'd'; }
+bool Punctuation(char letter) {
+  return letter == 'D' || letter == 'd';
+}
 
 // The signs a punctuation statement names; all of them for "знаки препинания".
 std::set<char> NamedSigns(const std::string& small) {
@@ -150,7 +155,8 @@ std::set<char> NamedSigns(const std::string& small) {
   return s;
 }
 
-void WarnAboutStatement(const LessonContent& lesson, const LessonContent::Task& task, CheckReport& report) {
+void WarnAboutStatement(const LessonContent& lesson, const LessonContent::Task& task,
+                        CheckReport& report) {
   std::string statement;
   for (const SourceLine& l : task.statement) statement += SmallText(l.text) + " ";
   std::vector<Place> places;
@@ -161,39 +167,46 @@ void WarnAboutStatement(const LessonContent& lesson, const LessonContent::Task& 
         return p.answer.find_first_not_of('_') == std::string::npos;
       }))
     report.Warn(lesson.path, task.line,
-                "the punctuation exercise has no \"no sign\" place (<_>): the pupil never has to decide that no sign is "
+                "the punctuation exercise has no \"no sign\" place (<_>): the pupil never has to "
+                "decide that no sign is "
                 "needed",
-                "в упражнении на пунктуацию нет ни одного места без знака (<_>): ученику не приходится решать, что знак "
+                "в упражнении на пунктуацию нет ни одного места без знака (<_>): ученику не "
+                "приходится решать, что знак "
                 "не нужен");
   if (!commas && !blank) return;
   const std::set<char> named = NamedSigns(statement);
   for (const Place& p : places)
     for (char c : p.answer)
       if (c != '_' && !named.count(c)) {
-        const std::string what = commas ? "of commas" : "of pressing the blank where no sign is needed";
+        const std::string what =
+            commas ? "of commas" : "of pressing the blank where no sign is needed";
         const std::string whatRu = commas ? "о запятых" : "о пробеле там, где знак не нужен";
-        report.Warn(lesson.path, task.line,
-                    "the statement speaks " + what + ", but the place on line " + std::to_string(p.line) + " wants \"" +
-                        U(p.answer) + "\": name every sign the places want",
-                    "задание говорит " + whatRu + ", а место в строке " + std::to_string(p.line) + " требует «" +
-                        U(p.answer) + "»: назовите все знаки, которые нужны в местах");
+        report.Warn(
+            lesson.path, task.line,
+            "the statement speaks " + what + ", but the place on line " + std::to_string(p.line) +
+                " wants \"" + U(p.answer) + "\": name every sign the places want",
+            "задание говорит " + whatRu + ", а место в строке " + std::to_string(p.line) +
+                " требует «" + U(p.answer) + "»: назовите все знаки, которые нужны в местах");
         return;
       }
 }
 
-void WarnAboutHeights(const LessonContent& lesson, const LessonContent::Task& task, CheckReport& report) {
+void WarnAboutHeights(const LessonContent& lesson, const LessonContent::Task& task,
+                      CheckReport& report) {
   const std::vector<ChoiceAnswer> answers = Answers(task);
   std::set<int> right, wrong;
   for (const ChoiceAnswer& a : answers) (a.right ? right : wrong).insert(a.height);
   if (right.empty() || wrong.empty()) return;
   for (int h : right)
     if (wrong.count(h)) return;
-  report.Warn(lesson.path, task.line,
-              "no wrong answer is as high as the right one (" + std::to_string(*right.begin()) +
-                  (*right.begin() == 1 ? " line" : " lines") +
-                  "): it stands out and a shuffle never moves it; give the answers the same height",
-              "ни один неверный ответ не занимает столько строк, сколько верный (" + std::to_string(*right.begin()) +
-                  "): верный ответ заметен, и перемешивание его не сдвигает; сделайте ответы одной высоты");
+  report.Warn(
+      lesson.path, task.line,
+      "no wrong answer is as high as the right one (" + std::to_string(*right.begin()) +
+          (*right.begin() == 1 ? " line" : " lines") +
+          "): it stands out and a shuffle never moves it; give the answers the same height",
+      "ни один неверный ответ не занимает столько строк, сколько верный (" +
+          std::to_string(*right.begin()) +
+          "): верный ответ заметен, и перемешивание его не сдвигает; сделайте ответы одной высоты");
 }
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -207,7 +220,9 @@ std::string Joined(const std::vector<std::string>& words) {
 std::vector<ContentItem> ItemsOf(const LessonContent::Task& task) {
   std::vector<ContentItem> items;
   if (task.letter == 'W' || Punctuation(task.letter)) {
-    for (const SourceLine& l : task.body) items.push_back({l.number, Words(Solved(l.text, Punctuation(task.letter), l.number, nullptr))});
+    for (const SourceLine& l : task.body)
+      items.push_back(
+          {l.number, Words(Solved(l.text, Punctuation(task.letter), l.number, nullptr))});
   } else if (task.letter == 'O') {
     for (const SourceLine& l : task.body) items.push_back({l.number, Words(SolvedChoice(l.text))});
   } else if (task.letter == 'Q' || task.letter == 'q') {
@@ -233,10 +248,12 @@ void WarnAboutLesson(const LessonContent& lesson, CheckReport& report) {
     for (const ContentItem& item : ItemsOf(task))
       if (std::search(page.begin(), page.end(), item.words.begin(), item.words.end()) != page.end())
         report.Warn(lesson.path, item.line,
-                    "\"" + U(Joined(item.words)) + "\" stands word for word on the lesson's rule page: the pupil copies "
-                    "instead of applying the rule",
-                    "«" + U(Joined(item.words)) + "» слово в слово есть на странице правила этого урока: ученик "
-                    "списывает, а не применяет правило");
+                    "\"" + U(Joined(item.words)) +
+                        "\" stands word for word on the lesson's rule page: the pupil copies "
+                        "instead of applying the rule",
+                    "«" + U(Joined(item.words)) +
+                        "» слово в слово есть на странице правила этого урока: ученик "
+                        "списывает, а не применяет правило");
   }
 }
 
@@ -245,13 +262,16 @@ void WarnAboutRepeats(const std::vector<LessonContent>& lessons, CheckReport& re
   for (const LessonContent& lesson : lessons)
     for (const LessonContent::Task& task : lesson.tasks)
       for (const ContentItem& item : ItemsOf(task)) {
-        const std::string key = (task.letter == 'Q' || task.letter == 'q' ? "?" : "") + Joined(item.words);
+        const std::string key =
+            (task.letter == 'Q' || task.letter == 'q' ? "?" : "") + Joined(item.words);
         const auto [it, fresh] = first.try_emplace(key, lesson.path, item.line);
         if (fresh) continue;
         const std::string where = it->second.first + ":" + std::to_string(it->second.second);
         report.Warn(lesson.path, item.line,
-                    "\"" + U(Joined(item.words)) + "\" is given already at " + where + "; every item once in the course",
-                    "«" + U(Joined(item.words)) + "» уже дано в " + where + "; каждое задание — один раз на курс");
+                    "\"" + U(Joined(item.words)) + "\" is given already at " + where +
+                        "; every item once in the course",
+                    "«" + U(Joined(item.words)) + "» уже дано в " + where +
+                        "; каждое задание — один раз на курс");
       }
 }
 

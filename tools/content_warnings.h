@@ -23,9 +23,9 @@ struct LessonContent {
   std::string path;
   struct Task {
     char letter = 0;
-    int line = 0;                        // the directive's line
-    std::vector<SourceLine> statement;   // up to the "$" line (a Q's question)
-    std::vector<SourceLine> body;        // from the "$" line to the "#" line
+    int line = 0;                       // the directive's line
+    std::vector<SourceLine> statement;  // up to the "$" line (a Q's question)
+    std::vector<SourceLine> body;       // from the "$" line to the "#" line
   };
   std::vector<Task> tasks;
   std::vector<SourceLine> rulePages;  // every line of the lesson's T pages

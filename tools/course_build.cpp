@@ -15,7 +15,9 @@ namespace {
 // A menu value holds at most five characters, so offsets run up to 99999.
 constexpr uint32_t kMaxMenuOffset = 99999;
 
-std::string Shown(const std::string& cp866) { return platform::Cp866ToUtf8(cp866); }
+std::string Shown(const std::string& cp866) {
+  return platform::Cp866ToUtf8(cp866);
+}
 
 // Values the tutor would greet with a bell and read as 0.
 void CheckMenuValues(const SourceFile& menu, const std::vector<MenuLineParts>& parts,
@@ -39,28 +41,34 @@ void CheckMenuValues(const SourceFile& menu, const std::vector<MenuLineParts>& p
     if (!p.value.empty() && p.value[0] == '{') continue;
     if (!p.value.empty() && p.value[0] == '[') {
       if (!ParseMenuNumber(MenuReferenceNumber(p.value), v) || v < 0 || v > 29)
-        diag.Error(menu.path, number, "submenu reference \"" + Shown(p.value) + "\" is not [M0] to [M29]");
+        diag.Error(menu.path, number,
+                   "submenu reference \"" + Shown(p.value) + "\" is not [M0] to [M29]");
       continue;
     }
     if (!p.value.empty() && !ParseMenuNumber(p.value, v))
       diag.Error(menu.path, number,
-                 "value \"" + Shown(p.value) + "\" after the first \".\" is not a number, a lesson "
-                 "reference {name} or a submenu [Mn]");
+                 "value \"" + Shown(p.value) +
+                     "\" after the first \".\" is not a number, a lesson "
+                     "reference {name} or a submenu [Mn]");
   }
 }
 
 }  // namespace
 
-std::string LessonName(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string LessonName(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
 
-std::vector<std::string> ExpandLessonPaths(const std::vector<std::string>& paths, Diagnostics& diag) {
+std::vector<std::string> ExpandLessonPaths(const std::vector<std::string>& paths,
+                                           Diagnostics& diag) {
   std::vector<std::string> files;
   for (const std::string& p : paths) {
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) {
       std::vector<std::string> found;
       for (const auto& e : std::filesystem::directory_iterator(p, ec))
-        if (e.is_regular_file() && e.path().extension() == ".les") found.push_back(e.path().string());
+        if (e.is_regular_file() && e.path().extension() == ".les")
+          found.push_back(e.path().string());
       std::sort(found.begin(), found.end());
       if (found.empty()) diag.Warning(p, 0, "no *.les lesson files in this folder");
       files.insert(files.end(), found.begin(), found.end());
@@ -85,8 +93,9 @@ bool BuildClass(const std::string& menuPath, const std::vector<std::string>& les
     }
     const std::string script = ScriptBytes(src);
     if (script.size() > static_cast<size_t>(kMaxScriptLength)) {
-      diag.Error(path, 0, "the lesson is " + std::to_string(script.size()) +
-                              " bytes long; the tutor reads at most " + std::to_string(kMaxScriptLength));
+      diag.Error(path, 0,
+                 "the lesson is " + std::to_string(script.size()) +
+                     " bytes long; the tutor reads at most " + std::to_string(kMaxScriptLength));
       continue;
     }
     const std::vector<uint8_t> section = MakeSection(script);
@@ -119,12 +128,14 @@ bool BuildClass(const std::string& menuPath, const std::vector<std::string>& les
     line.text.replace(it->begin, it->end - it->begin, std::to_string(offset));
   }
   for (size_t i = 0; i < used.size(); ++i)
-    if (!used[i]) diag.Warning(out.lessons[i].path, 0, "lesson \"" + out.lessons[i].name + "\" is on no menu");
+    if (!used[i])
+      diag.Warning(out.lessons[i].path, 0, "lesson \"" + out.lessons[i].name + "\" is on no menu");
 
   CheckMenuValues(menu, SplitMenu(menu), diag);
   out.menuScript = ScriptBytes(menu);
   if (out.menuScript.size() > static_cast<size_t>(kMaxScriptLength))
-    diag.Error(menu.path, 0, "the menu is longer than " + std::to_string(kMaxScriptLength) + " bytes");
+    diag.Error(menu.path, 0,
+               "the menu is longer than " + std::to_string(kMaxScriptLength) + " bytes");
   if (!diag.Ok()) return false;
   out.menuFile = MakeSection(out.menuScript);
   return true;

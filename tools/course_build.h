@@ -14,7 +14,7 @@ namespace lessonc {
 struct BuiltLesson {
   std::string name;
   std::string path;
-  uint32_t offset = 0;      // where its section starts in the lesson file
+  uint32_t offset = 0;  // where its section starts in the lesson file
   uint32_t scriptBytes = 0;
 };
 
@@ -30,7 +30,8 @@ std::string LessonName(const std::string& path);
 
 // Lesson files in the given paths: files as they are, folders by their "*.les"
 // files in name order.
-std::vector<std::string> ExpandLessonPaths(const std::vector<std::string>& paths, Diagnostics& diag);
+std::vector<std::string> ExpandLessonPaths(const std::vector<std::string>& paths,
+                                           Diagnostics& diag);
 
 bool BuildClass(const std::string& menuPath, const std::vector<std::string>& lessonPaths,
                 BuiltClass& out, Diagnostics& diag);

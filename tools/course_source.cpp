@@ -63,11 +63,12 @@ bool ReadSource(const std::string& path, SourceFile& out, Diagnostics& diag) {
       for (size_t k = 0; k < at; ++k) column += (static_cast<unsigned char>(raw[k]) & 0xC0) != 0x80;
       const std::string shown = raw.substr(at, len);
       out.badCharacters.push_back({number, at, column, shown});
-      diag.Error(path, number,
-                 "column " + std::to_string(column) + ": " +
-                     (whole == 0 ? "the byte " + std::to_string(static_cast<unsigned char>(raw[at])) +
-                                       " is not valid UTF-8"
-                                 : "\"" + shown + "\" has no code in CP866"));
+      diag.Error(
+          path, number,
+          "column " + std::to_string(column) + ": " +
+              (whole == 0 ? "the byte " + std::to_string(static_cast<unsigned char>(raw[at])) +
+                                " is not valid UTF-8"
+                          : "\"" + shown + "\" has no code in CP866"));
       line.text += '?';
       from = at + len;
       ok = false;
@@ -141,8 +142,9 @@ std::vector<LessonRef> FindLessonRefs(const SourceFile& menu, Diagnostics& diag)
     for (char c : name)
       if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) valid = false;
     if (!valid) {
-      diag.Error(menu.path, number, "bad lesson name \"" + platform::Cp866ToUtf8(name) +
-                                        "\" (letters, digits, \"_\" and \"-\")");
+      diag.Error(menu.path, number,
+                 "bad lesson name \"" + platform::Cp866ToUtf8(name) +
+                     "\" (letters, digits, \"_\" and \"-\")");
       continue;
     }
     if (line.find_first_not_of(' ', close + 1) != std::string::npos) {
@@ -164,8 +166,9 @@ bool ParseMenuNumber(const std::string& text, int32_t& value) {
   if (i < text.size() && text[i] == '$') {
     ++i;
     for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i, ++digits)
-      v = v * 16 + (std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
-                                                                        : (std::tolower(text[i]) - 'a' + 10));
+      v = v * 16 + (std::isdigit(static_cast<unsigned char>(text[i]))
+                        ? text[i] - '0'
+                        : (std::tolower(text[i]) - 'a' + 10));
   } else {
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits)
       v = v * 10 + (text[i] - '0');
@@ -178,7 +181,8 @@ bool ParseMenuNumber(const std::string& text, int32_t& value) {
 std::string MenuReferenceNumber(const std::string& reference) {
   if (reference.size() < 2) return {};
   const size_t close = reference.find(']');
-  return reference.substr(2, close == std::string::npos || close < 2 ? std::string::npos : close - 2);
+  return reference.substr(2,
+                          close == std::string::npos || close < 2 ? std::string::npos : close - 2);
 }
 
 }  // namespace lessonc

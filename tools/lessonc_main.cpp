@@ -25,7 +25,9 @@ struct Command {
 };
 
 const Command* FindCommand(const std::string& name);
-bool Russian() { return lessonc::LangFromEnvironment() == lessonc::Lang::Ru; }
+bool Russian() {
+  return lessonc::LangFromEnvironment() == lessonc::Lang::Ru;
+}
 
 void CommandUsage(const char* name, FILE* out) {
   const Command* c = FindCommand(name);
@@ -58,7 +60,8 @@ int Encode(int argc, char** argv) {
   std::vector<uint8_t> in;
   std::string error;
   if (!lessonc::ReadWholeFile(argv[0], in, error)) return Fail(error);
-  const std::string tooLong = lessonc::SectionLimitError(in.size(), std::string(argv[0]) + " holds");
+  const std::string tooLong =
+      lessonc::SectionLimitError(in.size(), std::string(argv[0]) + " holds");
   if (!tooLong.empty()) return Fail(tooLong);
   if (!lessonc::WriteWholeFile(argv[1], lessonc::MakeSection(in.data(), in.size()), error))
     return Fail(error);
@@ -81,7 +84,8 @@ int Decode(int argc, char** argv) {
   std::vector<uint8_t> bytes, out;
   std::string error;
   if (!lessonc::ReadWholeFile(file, bytes, error)) return Fail(error);
-  if (!lessonc::DecodeSectionAt(bytes, offset, out, error)) return Fail(std::string(file) + ": " + error);
+  if (!lessonc::DecodeSectionAt(bytes, offset, out, error))
+    return Fail(std::string(file) + ": " + error);
   if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size())
     return Fail("write error on standard output");
   return std::fflush(stdout) == 0 ? 0 : Fail("write error on standard output");
@@ -97,11 +101,13 @@ int Build(int argc, char** argv) {
       outDir = argv[++i];
     } else if (a == "--class" && i + 1 < argc) {
       const std::string v = argv[++i];
-      if (v.size() != 1 || v[0] < '5' || v[0] > '9') return Fail("--class takes a class from 5 to 9");
+      if (v.size() != 1 || v[0] < '5' || v[0] > '9')
+        return Fail("--class takes a class from 5 to 9");
       classNumber = v[0] - '0';
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, Russian() ? "lessonc build: неизвестный ключ '%s'\n"
-                                     : "lessonc build: unknown option '%s'\n",
+      std::fprintf(stderr,
+                   Russian() ? "lessonc build: неизвестный ключ '%s'\n"
+                             : "lessonc build: unknown option '%s'\n",
                    a.c_str());
       return UsageError("build");
     } else if (menu.empty()) {
@@ -125,18 +131,26 @@ int Build(int argc, char** argv) {
   std::string error;
   // The lesson file first: a crash between the two renames leaves the old menu
   // over the new lessons (docs/security.md).
-  if (!lessonc::WriteFilesTogether({{base + ".cod", &built.lessonFile}, {base + ".ovl", &built.menuFile}},
-                                   error))
+  if (!lessonc::WriteFilesTogether(
+          {{base + ".cod", &built.lessonFile}, {base + ".ovl", &built.menuFile}}, error))
     return Fail(error);
   return 0;
 }
 
 const char* argv0 = "lessonc";
 
-int Check(int argc, char** argv) { return lessonc::CheckCommand(argc, argv); }
-int Unpack(int argc, char** argv) { return lessonc::UnpackCommand(argc, argv); }
-int Try(int argc, char** argv) { return lessonc::TryCommand(argc, argv, argv0); }
-int Preview(int argc, char** argv) { return lessonc::PreviewCommand(argc, argv, argv0); }
+int Check(int argc, char** argv) {
+  return lessonc::CheckCommand(argc, argv);
+}
+int Unpack(int argc, char** argv) {
+  return lessonc::UnpackCommand(argc, argv);
+}
+int Try(int argc, char** argv) {
+  return lessonc::TryCommand(argc, argv, argv0);
+}
+int Preview(int argc, char** argv) {
+  return lessonc::PreviewCommand(argc, argv, argv0);
+}
 
 const Command kCommands[] = {
     {"check",

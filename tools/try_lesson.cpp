@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/cp866.h"
 #include "platform/config.h"
+#include "platform/cp866.h"
 #include "platform/dosfile.h"
 #include "platform/places.h"
 #include "tools/answer_keys.h"
@@ -121,14 +121,17 @@ int RunTutor(const std::string& tutor, const std::vector<std::string>& args) {
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-bool Russian() { return LangFromEnvironment() == Lang::Ru; }
+bool Russian() {
+  return LangFromEnvironment() == Lang::Ru;
+}
 
 constexpr uint64_t kPreviewSeed = 1;  // the shuffles of a preview run
 
 // The right answers of the lesson for the preview run (its seed, the pupil
 // "Incognito"), typed through the key table the tutor will find. An answer
 // no key gives is named on standard error, and the preview goes on.
-int RightAnswerScript(const std::string& lessonPath, const std::string& tutor, std::string& script) {
+int RightAnswerScript(const std::string& lessonPath, const std::string& tutor,
+                      std::string& script) {
   KeyTable table;
   std::string error;
   // The key table is searched for as the tutor searches (its folder, its
@@ -143,7 +146,8 @@ int RightAnswerScript(const std::string& lessonPath, const std::string& tutor, s
   options.seed = kPreviewSeed;
   const AnswerKeys keys = RightAnswerKeys(src, table, options);
   for (const std::string& u : keys.untypable)
-    std::fprintf(stderr, Russian() ? "%s: ответ не набрать\n" : "%s: the answer cannot be typed\n", u.c_str());
+    std::fprintf(stderr, Russian() ? "%s: ответ не набрать\n" : "%s: the answer cannot be typed\n",
+                 u.c_str());
   script = keys.script;
   return 0;
 }
@@ -168,8 +172,10 @@ int TryCommand(int argc, char** argv, const char* argv0) {
   bool fromStart = false;
   std::vector<std::string> passOn;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--from-start") == 0) fromStart = true;
-    else passOn.push_back(argv[i]);
+    if (std::strcmp(argv[i], "--from-start") == 0)
+      fromStart = true;
+    else
+      passOn.push_back(argv[i]);
   }
   std::string tutor, error;
   if (!FindTutor(argv0, tutor, error)) return Fail(error);
@@ -188,10 +194,14 @@ int PreviewCommand(int argc, char** argv, const char* argv0) {
   bool wrong = false;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "-o" && i + 1 < argc) outDir = argv[++i];
-    else if (a == "--keys" && i + 1 < argc) keys = argv[++i];
-    else if (a == "--wrong") wrong = true;
-    else if (!a.empty() && a[0] != '-' && lesson.empty()) lesson = a;
+    if (a == "-o" && i + 1 < argc)
+      outDir = argv[++i];
+    else if (a == "--keys" && i + 1 < argc)
+      keys = argv[++i];
+    else if (a == "--wrong")
+      wrong = true;
+    else if (!a.empty() && a[0] != '-' && lesson.empty())
+      lesson = a;
     else {
       std::fprintf(stderr,
                    Russian() ? "lessonc preview: неизвестный ключ '%s'\n"
@@ -234,8 +244,8 @@ int PreviewCommand(int argc, char** argv, const char* argv0) {
       return Fail(outDir + " holds pictures already; preview into an empty folder");
   const fs::path snaps = dir.path / "snaps";
   const int st = RunTutor(tutor, {"--data", dir.path.string(), "--lesson", "500.cod:0", "--seed",
-                                  std::to_string(kPreviewSeed), "--headless", keys, "--snapshots", snaps.string(),
-                                  "--pictures"});
+                                  std::to_string(kPreviewSeed), "--headless", keys, "--snapshots",
+                                  snaps.string(), "--pictures"});
   int pictures = 0;
   for (int n = 1;; ++n) {
     char name[16];

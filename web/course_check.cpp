@@ -37,8 +37,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tutor_check_course(const uint8_t* me
   } else {
     for (const std::string& w : unpacked.warnings)
       if (w.find("the lesson file is not") != std::string::npos) {
-        checkResult = "WФайл уроков прочитан не до конца: разделы после одного из уроков не такие, "
-                      "какие пишет lessonc (" + w + "). Уроки за этим местом могут не открыться.";
+        checkResult =
+            "WФайл уроков прочитан не до конца: разделы после одного из уроков не такие, "
+            "какие пишет lessonc (" +
+            w + "). Уроки за этим местом могут не открыться.";
         break;
       }
   }

@@ -105,15 +105,18 @@ void ReadGlyphs(Source& s, Font& font, std::array<bool, 256>& seen) {
   while (s.Next(line)) {
     auto w = Words(line);
     std::vector<int> codes;
-    if (w[0] == "glyph" && w.size() == 2) codes = {Hex(s, w[1])};
-    else if (w[0] == "pair" && w.size() == 3) codes = {Hex(s, w[1]), Hex(s, w[2])};
+    if (w[0] == "glyph" && w.size() == 2)
+      codes = {Hex(s, w[1])};
+    else if (w[0] == "pair" && w.size() == 3)
+      codes = {Hex(s, w[1]), Hex(s, w[2])};
     else if (w[0] == "blank" && w.size() == 3) {
       for (int c = Hex(s, w[1]); c <= Hex(s, w[2]); ++c) {
         font[c] = Glyph{};
         seen[c] = true;
       }
       continue;
-    } else s.Fail("expected 'glyph HH', 'pair HH HH' or 'blank HH HH'");
+    } else
+      s.Fail("expected 'glyph HH', 'pair HH HH' or 'blank HH HH'");
     for (int c : codes) {
       if (seen[c]) s.Fail("code " + w[1] + " drawn twice");
       seen[c] = true;
@@ -195,9 +198,11 @@ void ReadTitle(Source& s, Title& t) {
           if (!s.Next(l)) s.Fail("attribute rows end early");
           auto v = Words(l);
           if (static_cast<int>(v.size()) != wd) s.Fail("an attribute row needs one value per cell");
-          for (int c = 0; c < wd; ++c) attrs[static_cast<size_t>(r * wd + c)] = Hex(s, v[static_cast<size_t>(c)]);
+          for (int c = 0; c < wd; ++c)
+            attrs[static_cast<size_t>(r * wd + c)] = Hex(s, v[static_cast<size_t>(c)]);
         }
-      } else s.Fail("expected 'attr HH' or 'attrs'");
+      } else
+        s.Fail("expected 'attr HH' or 'attrs'");
       if (!s.Next(l) || l != "pixels") s.Fail("expected 'pixels'");
       std::vector<std::vector<bool>> px;
       for (int y = 0; y < ht * kLines; ++y) px.push_back(Row(s, static_cast<size_t>(wd * 8)));
@@ -224,8 +229,7 @@ void ReadTitle(Source& s, Title& t) {
 
 void Emit(std::FILE* f, const char* name, const uint8_t* bytes, size_t n) {
   std::fprintf(f, "extern const uint8_t %s[%zu];\nconst uint8_t %s[%zu] = {", name, n, name, n);
-  for (size_t i = 0; i < n; ++i)
-    std::fprintf(f, "%s0x%02X,", i % 14 == 0 ? "\n  " : " ", bytes[i]);
+  for (size_t i = 0; i < n; ++i) std::fprintf(f, "%s0x%02X,", i % 14 == 0 ? "\n  " : " ", bytes[i]);
   std::fprintf(f, "\n};\n\n");
 }
 
@@ -305,7 +309,8 @@ int main(int argc, char** argv) {
       second[c][kUnderline] = 0xFF;
     }
   for (size_t p = 0; p < title.pieces.size(); ++p) second[free[p]] = title.pieces[p];
-  for (int i = 0; i < 2000; ++i) title.image[i * 2] = static_cast<uint8_t>(free[title.image[i * 2]]);
+  for (int i = 0; i < 2000; ++i)
+    title.image[i * 2] = static_cast<uint8_t>(free[title.image[i * 2]]);
 
   uint8_t palette[16];
   Source palSrc = Read(argv[6]);

@@ -22,7 +22,7 @@ struct Icon {
 
 // Blue, green and red paper of the text screen's palette; yellow and white ink.
 const Icon kIcons[] = {
-    {"org.russtutor.Tutor", {0x80, 0xEF}, {0, 0, 170}, {255, 255, 85}, {85, 255, 255}},      // Ая
+    {"org.russtutor.Tutor", {0x80, 0xEF}, {0, 0, 170}, {255, 255, 85}, {85, 255, 255}},  // Ая
     {"org.russtutor.Keyletters", {0x81, 0xA1}, {0, 170, 0}, {255, 255, 255}, {255, 255, 85}},  // Бб
     {"org.russtutor.Keysigns", {',', '!'}, {170, 0, 0}, {255, 255, 255}, {255, 255, 85}},
 };

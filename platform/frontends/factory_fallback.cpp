@@ -8,7 +8,9 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(const FrontEndOptions&, std::stri
   error = "the terminal front end is not built in";
   return nullptr;
 }
-bool TerminalFrontEndAvailable() { return false; }
+bool TerminalFrontEndAvailable() {
+  return false;
+}
 #endif
 
 #ifndef TUTOR_HAVE_WINDOW
@@ -16,7 +18,9 @@ std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions&, std::string
   error = "the window front end is not built in";
   return nullptr;
 }
-bool WindowFrontEndAvailable() { return false; }
+bool WindowFrontEndAvailable() {
+  return false;
+}
 #endif
 
 }  // namespace platform

@@ -42,8 +42,7 @@ class HeadlessFrontEnd : public FrontEnd {
   void WaitForInput() override {
     ApplyScrollLockLines();
     Snapshot(false);
-    if (next_ >= lines_.size())
-      HaltWithMessage(3, "key script exhausted\n");
+    if (next_ >= lines_.size()) HaltWithMessage(3, "key script exhausted\n");
     const ScriptLine& l = lines_[next_];
     if (l.waitMs >= 0) {
       uint64_t due = lastBurst_ + static_cast<uint64_t>(l.waitMs);
@@ -78,8 +77,10 @@ class HeadlessFrontEnd : public FrontEnd {
  private:
   void ApplyScrollLockLines() {
     while (next_ < lines_.size() && lines_[next_].kind != ScriptLine::Burst) {
-      if (lines_[next_].kind == ScriptLine::ScrollLockOn) Keyboard().shiftFlags |= kScrollLock;
-      else Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
+      if (lines_[next_].kind == ScriptLine::ScrollLockOn)
+        Keyboard().shiftFlags |= kScrollLock;
+      else
+        Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
       ++next_;
     }
   }

@@ -15,19 +15,32 @@ struct Named {
   uint8_t shiftedAscii;
 };
 constexpr Named kNamed[] = {
-    {"Enter", 0x1C, 0x0D, 0, 0x0D},   {"Esc", 0x01, 0x1B, 0, 0x1B},
-    {"Backspace", 0x0E, 0x08, 0, 0x08}, {"Tab", 0x0F, 0x09, 0, 0x00},
-    {"Space", 0x39, 0x20, 0, 0x20},   {"Up", 0x48, 0, 0, 0},
-    {"Down", 0x50, 0, 0, 0},          {"Left", 0x4B, 0, 0, 0},
-    {"Right", 0x4D, 0, 0, 0},         {"Home", 0x47, 0, 0, 0},
-    {"End", 0x4F, 0, 0, 0},           {"PgUp", 0x49, 0, 0, 0},
-    {"PgDn", 0x51, 0, 0, 0},          {"Ins", 0x52, 0, 0, 0},
-    {"Del", 0x53, 0, 0, 0},           {"F1", 0x3B, 0, 0x54, 0},
-    {"F2", 0x3C, 0, 0x55, 0},         {"F3", 0x3D, 0, 0x56, 0},
-    {"F4", 0x3E, 0, 0x57, 0},         {"F5", 0x3F, 0, 0x58, 0},
-    {"F6", 0x40, 0, 0x59, 0},         {"F7", 0x41, 0, 0x5A, 0},
-    {"F8", 0x42, 0, 0x5B, 0},         {"F9", 0x43, 0, 0x5C, 0},
-    {"F10", 0x44, 0, 0x5D, 0},        {"F11", 0x85, 0, 0x87, 0},
+    {"Enter", 0x1C, 0x0D, 0, 0x0D},
+    {"Esc", 0x01, 0x1B, 0, 0x1B},
+    {"Backspace", 0x0E, 0x08, 0, 0x08},
+    {"Tab", 0x0F, 0x09, 0, 0x00},
+    {"Space", 0x39, 0x20, 0, 0x20},
+    {"Up", 0x48, 0, 0, 0},
+    {"Down", 0x50, 0, 0, 0},
+    {"Left", 0x4B, 0, 0, 0},
+    {"Right", 0x4D, 0, 0, 0},
+    {"Home", 0x47, 0, 0, 0},
+    {"End", 0x4F, 0, 0, 0},
+    {"PgUp", 0x49, 0, 0, 0},
+    {"PgDn", 0x51, 0, 0, 0},
+    {"Ins", 0x52, 0, 0, 0},
+    {"Del", 0x53, 0, 0, 0},
+    {"F1", 0x3B, 0, 0x54, 0},
+    {"F2", 0x3C, 0, 0x55, 0},
+    {"F3", 0x3D, 0, 0x56, 0},
+    {"F4", 0x3E, 0, 0x57, 0},
+    {"F5", 0x3F, 0, 0x58, 0},
+    {"F6", 0x40, 0, 0x59, 0},
+    {"F7", 0x41, 0, 0x5A, 0},
+    {"F8", 0x42, 0, 0x5B, 0},
+    {"F9", 0x43, 0, 0x5C, 0},
+    {"F10", 0x44, 0, 0x5D, 0},
+    {"F11", 0x85, 0, 0x87, 0},
     {"F12", 0x86, 0, 0x88, 0},
 };
 
@@ -37,18 +50,16 @@ struct UsKey {
   char plain, shifted;
 };
 constexpr UsKey kUs[] = {
-    {0x29, '`', '~'},  {0x02, '1', '!'},  {0x03, '2', '@'},  {0x04, '3', '#'},
-    {0x05, '4', '$'},  {0x06, '5', '%'},  {0x07, '6', '^'},  {0x08, '7', '&'},
-    {0x09, '8', '*'},  {0x0A, '9', '('},  {0x0B, '0', ')'},  {0x0C, '-', '_'},
-    {0x0D, '=', '+'},  {0x10, 'q', 'Q'},  {0x11, 'w', 'W'},  {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'},  {0x14, 't', 'T'},  {0x15, 'y', 'Y'},  {0x16, 'u', 'U'},
-    {0x17, 'i', 'I'},  {0x18, 'o', 'O'},  {0x19, 'p', 'P'},  {0x1A, '[', '{'},
-    {0x1B, ']', '}'},  {0x1E, 'a', 'A'},  {0x1F, 's', 'S'},  {0x20, 'd', 'D'},
-    {0x21, 'f', 'F'},  {0x22, 'g', 'G'},  {0x23, 'h', 'H'},  {0x24, 'j', 'J'},
-    {0x25, 'k', 'K'},  {0x26, 'l', 'L'},  {0x27, ';', ':'},  {0x28, '\'', '"'},
-    {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'},  {0x2D, 'x', 'X'},  {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'},  {0x30, 'b', 'B'},  {0x31, 'n', 'N'},  {0x32, 'm', 'M'},
-    {0x33, ',', '<'},  {0x34, '.', '>'},  {0x35, '/', '?'},  {0x39, ' ', ' '},
+    {0x29, '`', '~'},  {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},
+    {0x06, '5', '%'},  {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},
+    {0x0B, '0', ')'},  {0x0C, '-', '_'},  {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},
+    {0x12, 'e', 'E'},  {0x13, 'r', 'R'},  {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'},
+    {0x17, 'i', 'I'},  {0x18, 'o', 'O'},  {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'},
+    {0x1E, 'a', 'A'},  {0x1F, 's', 'S'},  {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'},
+    {0x23, 'h', 'H'},  {0x24, 'j', 'J'},  {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'},
+    {0x28, '\'', '"'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'},  {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
+    {0x34, '.', '>'},  {0x35, '/', '?'},  {0x39, ' ', ' '},
 };
 
 // Standard Russian layout (ЙЦУКЕН): the capital letter on each key.
@@ -72,8 +83,11 @@ char32_t SmallOf(char32_t capital) {
 
 bool DecodeUtf8(const std::string& s, size_t& i, char32_t& u) {
   auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-            : (b & 0xF8) == 0xF0 ? 3 : -1;
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
   if (extra < 0) return false;
   u = extra == 0 ? b : b & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
@@ -109,19 +123,35 @@ const Named* FindNamed(const std::string& name) {
 bool Tokenize(const std::string& line, std::vector<std::string>& tokens, std::string& error) {
   size_t i = 0;
   while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') { ++i; continue; }
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
     if (line[i] == '#') break;  // comment to the end of the line
     std::string tok;
     bool inQuote = false;
     while (i < line.size()) {
       char c = line[i];
       if (!inQuote && (c == ' ' || c == '\t' || c == '\r')) break;
-      if (c == '"') { inQuote = !inQuote; tok += c; ++i; continue; }
-      if (inQuote && c == '\\' && i + 1 < line.size()) { tok += c; tok += line[i + 1]; i += 2; continue; }
+      if (c == '"') {
+        inQuote = !inQuote;
+        tok += c;
+        ++i;
+        continue;
+      }
+      if (inQuote && c == '\\' && i + 1 < line.size()) {
+        tok += c;
+        tok += line[i + 1];
+        i += 2;
+        continue;
+      }
       tok += c;
       ++i;
     }
-    if (inQuote) { error = "unterminated quoted text"; return false; }
+    if (inQuote) {
+      error = "unterminated quoted text";
+      return false;
+    }
     tokens.push_back(tok);
   }
   return true;

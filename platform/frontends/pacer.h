@@ -10,7 +10,8 @@
 namespace platform {
 
 // The cursor's and blinking text's phases change at the rates of
-// render::kCursorPhaseMs and render::kBlinkPhaseMs. A shown screen is drawn again at most this often (about 60 times a second).
+// render::kCursorPhaseMs and render::kBlinkPhaseMs. A shown screen is drawn again at most this
+// often (about 60 times a second).
 constexpr uint64_t kFrameUs = 16000;
 
 class FramePacer {

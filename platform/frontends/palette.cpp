@@ -53,8 +53,12 @@ Rgb Adapter(uint8_t ega) {
   return {gun(2, 5), gun(1, 4), gun(0, 3)};
 }
 
-Rgb Ink(uint8_t ega, Scheme scheme) { return Pick(kInk, ega, scheme); }
-Rgb Paper(uint8_t ega, Scheme scheme) { return Pick(kPaper, ega, scheme); }
+Rgb Ink(uint8_t ega, Scheme scheme) {
+  return Pick(kInk, ega, scheme);
+}
+Rgb Paper(uint8_t ega, Scheme scheme) {
+  return Pick(kPaper, ega, scheme);
+}
 
 double Luminance(Rgb c) {
   return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b);

@@ -11,7 +11,8 @@ namespace platform {
 std::string SnapshotHeader() {
   const VideoState& v = Video();
   char buf[256];
-  std::snprintf(buf, sizeof buf, "cursor %d %d %s\nmode %d lines %d blink %s blockspec %02X border %02X palette",
+  std::snprintf(buf, sizeof buf,
+                "cursor %d %d %s\nmode %d lines %d blink %s blockspec %02X border %02X palette",
                 v.cursorRow, v.cursorCol, CursorShown() ? "on" : "off", v.mode, v.scanLines,
                 v.blink ? "on" : "off", v.blockSpec, v.border);
   std::string s = buf;

@@ -36,7 +36,11 @@ std::string ReadAll(const char* path) {
 
 bool NextUtf8(const std::string& s, size_t& i, char32_t& u) {
   auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
   if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
   u = extra == 0 ? b : b & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
@@ -61,17 +65,28 @@ void ApplySgr(const std::string& params, Cell& pen) {
   if (p.empty()) p.push_back(0);
   for (size_t i = 0; i < p.size(); ++i) {
     int v = p[i];
-    if (v == 0) pen = Cell{};
-    else if (v == 4) pen.underline = true;
-    else if (v == 24) pen.underline = false;
-    else if (v == 5) pen.blink = true;
-    else if (v == 25) pen.blink = false;
-    else if (v >= 30 && v <= 37) pen.fg = Ansi16(v - 30);
-    else if (v >= 90 && v <= 97) pen.fg = Ansi16(v - 90 + 8);
-    else if (v >= 40 && v <= 47) pen.bg = Ansi16(v - 40);
-    else if (v >= 100 && v <= 107) pen.bg = Ansi16(v - 100 + 8);
-    else if (v == 39) pen.fg = -1;
-    else if (v == 49) pen.bg = -1;
+    if (v == 0)
+      pen = Cell{};
+    else if (v == 4)
+      pen.underline = true;
+    else if (v == 24)
+      pen.underline = false;
+    else if (v == 5)
+      pen.blink = true;
+    else if (v == 25)
+      pen.blink = false;
+    else if (v >= 30 && v <= 37)
+      pen.fg = Ansi16(v - 30);
+    else if (v >= 90 && v <= 97)
+      pen.fg = Ansi16(v - 90 + 8);
+    else if (v >= 40 && v <= 47)
+      pen.bg = Ansi16(v - 40);
+    else if (v >= 100 && v <= 107)
+      pen.bg = Ansi16(v - 100 + 8);
+    else if (v == 39)
+      pen.fg = -1;
+    else if (v == 49)
+      pen.bg = -1;
     else if ((v == 38 || v == 48) && i + 1 < p.size()) {
       long c = -1;
       if (p[i + 1] == 2 && i + 4 < p.size()) {
@@ -142,10 +157,12 @@ int main(int argc, char** argv) {
   std::getline(ss, modeLine);
   unsigned mode, lines, blockSpec, border, pal[16];
   char blink[8];
-  if (std::sscanf(modeLine.c_str(), "mode %u lines %u blink %7s blockspec %X border %X palette %X %X %X %X %X %X %X %X %X %X %X %X %X %X %X %X",
-                  &mode, &lines, blink, &blockSpec, &border, &pal[0], &pal[1], &pal[2], &pal[3], &pal[4],
-                  &pal[5], &pal[6], &pal[7], &pal[8], &pal[9], &pal[10], &pal[11], &pal[12], &pal[13],
-                  &pal[14], &pal[15]) != 21) {
+  if (std::sscanf(modeLine.c_str(),
+                  "mode %u lines %u blink %7s blockspec %X border %X palette %X %X %X %X %X %X %X "
+                  "%X %X %X %X %X %X %X %X %X",
+                  &mode, &lines, blink, &blockSpec, &border, &pal[0], &pal[1], &pal[2], &pal[3],
+                  &pal[4], &pal[5], &pal[6], &pal[7], &pal[8], &pal[9], &pal[10], &pal[11],
+                  &pal[12], &pal[13], &pal[14], &pal[15]) != 21) {
     std::fprintf(stderr, "%s: no video state line\n", argv[2]);
     return 2;
   }
@@ -162,7 +179,8 @@ int main(int argc, char** argv) {
       if (!NextUtf8(glyphRow, i, u)) break;
       want.push_back(u);
     }
-    for (int c = 0; c < 80; ++c) expected[r][c].ch = c < static_cast<int>(want.size()) ? want[c] : U'?';
+    for (int c = 0; c < 80; ++c)
+      expected[r][c].ch = c < static_cast<int>(want.size()) ? want[c] : U'?';
   }
   if (blockSpec == 0x08) {
     static uint8_t blank[256 * platform::kGlyphBytes];
@@ -183,9 +201,11 @@ int main(int argc, char** argv) {
       Cell w;
       w.ch = expected[r][c].ch;
       w.fg = platform::terminal::EgaToRgb(static_cast<uint8_t>(pal[attr & 15]));
-      w.bg = platform::terminal::EgaToRgb(static_cast<uint8_t>(pal[blinkOn ? (attr >> 4) & 7 : attr >> 4]));
+      w.bg = platform::terminal::EgaToRgb(
+          static_cast<uint8_t>(pal[blinkOn ? (attr >> 4) & 7 : attr >> 4]));
       w.blink = blinkOn && (attr & 0x80);
-      const bool text = (ch > 0x20 && ch <= 0x40) || (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xF1);
+      const bool text =
+          (ch > 0x20 && ch <= 0x40) || (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xF1);
       const bool checkUnderline = twoFonts && (!(attr & 8) || text);
       w.underline = twoFonts && (attr & 8) && text;
       const size_t sr = static_cast<size_t>(top + r), sc = static_cast<size_t>(left + c);
@@ -195,10 +215,12 @@ int main(int argc, char** argv) {
       if (!ok) {
         rowBad = true;
         if (++bad <= 12)
-          std::printf("row %d col %d: want '%s' fg %06lX bg %06lX%s%s, terminal shows '%s' fg %06lX bg %06lX%s%s\n",
-                      r, c, Utf8(w.ch).c_str(), w.fg, w.bg, w.underline ? " underline" : "",
-                      w.blink ? " blink" : "", Utf8(s.ch).c_str(), s.fg, s.bg,
-                      s.underline ? " underline" : "", s.blink ? " blink" : "");
+          std::printf(
+              "row %d col %d: want '%s' fg %06lX bg %06lX%s%s, terminal shows '%s' fg %06lX bg "
+              "%06lX%s%s\n",
+              r, c, Utf8(w.ch).c_str(), w.fg, w.bg, w.underline ? " underline" : "",
+              w.blink ? " blink" : "", Utf8(s.ch).c_str(), s.fg, s.bg,
+              s.underline ? " underline" : "", s.blink ? " blink" : "");
       }
       got += Utf8(s.ch ? s.ch : U' ');
       exp += Utf8(w.ch);

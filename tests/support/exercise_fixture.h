@@ -17,9 +17,9 @@
 #include "platform/program.h"
 #include "platform/textmode.h"
 #include "scoring/score.h"
+#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tests/support/test_support.h"
-#include "session/session.h"
 
 namespace exercise_fixture {
 

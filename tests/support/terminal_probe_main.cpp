@@ -34,7 +34,8 @@ void MakeFonts(uint8_t* main, uint8_t* second) {
   std::memset(second, 0, 256 * kGlyphBytes);
   for (int c = 0; c < 256; ++c) {
     uint8_t* g = second + c * kGlyphBytes;
-    const bool text = (c >= 0x20 && c <= 0x40) || (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
+    const bool text =
+        (c >= 0x20 && c <= 0x40) || (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
     if (text) {
       for (int y = 3; y < 10; ++y) g[y] = c == 0x20 ? 0 : 0x66;
       g[12] = 0xFF;
@@ -67,10 +68,12 @@ void DrawBase() {
   for (int c = 0; c < 48; ++c) PutCell(3, c, static_cast<uint8_t>(0xB0 + c), 0x71);
   for (int c = 0; c < 16; ++c) PutCell(3, 48 + c, static_cast<uint8_t>(0xE0 + c), 0x2A);
   for (int bg = 0; bg < 16; ++bg)
-    for (int fg = 0; fg < 16; ++fg) PutCell(4 + bg / 8, (bg % 8) * 16 + fg - 0, static_cast<uint8_t>('A' + fg), static_cast<uint8_t>(bg << 4 | fg));
+    for (int fg = 0; fg < 16; ++fg)
+      PutCell(4 + bg / 8, (bg % 8) * 16 + fg - 0, static_cast<uint8_t>('A' + fg),
+              static_cast<uint8_t>(bg << 4 | fg));
   // The tutor's own glyph codes and the second font's cells (bit 3).
-  const uint8_t special[] = {1, 7, 2, 5, 6, 10, 11, 12, 3, 8, 4, 14, 15, 16, 17, 18, 20, 21,
-                             22, 23, 24, 25, 26, 27, 30, 180, 181, 190, 191, 198, 199, 254};
+  const uint8_t special[] = {1,  7,  2,  5,  6,  10, 11, 12, 3,  8,   4,   14,  15,  16,  17,  18,
+                             20, 21, 22, 23, 24, 25, 26, 27, 30, 180, 181, 190, 191, 198, 199, 254};
   for (size_t i = 0; i < sizeof special; ++i) PutCell(7, static_cast<int>(i), special[i], 0x20);
   Text(8, 0, "abcde 123 ", 0x2B);
   for (int i = 0; i < 6; ++i) PutCell(8, 10 + i, static_cast<uint8_t>(0x80 + i), 0x2B);

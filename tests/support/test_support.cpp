@@ -25,7 +25,8 @@ void FreshMachine(const std::string& keyScript) {
   platform::SeedRandom(1);
   // The headless front end reads its script from a file; tests hand it text.
   // Named by process id: ctest runs several test programs at once in this folder.
-  std::string path = std::string(TUTOR_TEST_BUILD_DIR) + "/keys-" + std::to_string(::getpid()) + ".txt";
+  std::string path =
+      std::string(TUTOR_TEST_BUILD_DIR) + "/keys-" + std::to_string(::getpid()) + ".txt";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     std::fwrite(keyScript.data(), 1, keyScript.size(), f);
@@ -46,7 +47,8 @@ void FreshMachine(const std::string& keyScript) {
 std::string RowText(int row) {
   std::string s;
   for (int c = 0; c < platform::kCols; ++c)
-    platform::AppendUtf8(s, platform::GlyphFor(platform::CellChar(row, c), platform::CellAttr(row, c)));
+    platform::AppendUtf8(
+        s, platform::GlyphFor(platform::CellChar(row, c), platform::CellAttr(row, c)));
   return s;
 }
 
@@ -63,7 +65,9 @@ std::string RowBytes(int row, int col, int count) {
   return s;
 }
 
-int RunUntilHalt(void (*body)()) { return RunUntilHaltF(body); }
+int RunUntilHalt(void (*body)()) {
+  return RunUntilHaltF(body);
+}
 
 std::string& LastHaltText() {
   static std::string text;
@@ -77,8 +81,12 @@ std::string SideBySide(const uint8_t* expected, const uint8_t* actual) {
     bool diff = false;
     for (int c = 0; c < platform::kCols; ++c) {
       int i = (r * 80 + c) * 2;
-      platform::AppendUtf8(e, platform::kCp866ToUnicode[expected[i]] < 32 ? U'.' : platform::kCp866ToUnicode[expected[i]]);
-      platform::AppendUtf8(a, platform::kCp866ToUnicode[actual[i]] < 32 ? U'.' : platform::kCp866ToUnicode[actual[i]]);
+      platform::AppendUtf8(e, platform::kCp866ToUnicode[expected[i]] < 32
+                                  ? U'.'
+                                  : platform::kCp866ToUnicode[expected[i]]);
+      platform::AppendUtf8(a, platform::kCp866ToUnicode[actual[i]] < 32
+                                  ? U'.'
+                                  : platform::kCp866ToUnicode[actual[i]]);
       if (expected[i] != actual[i] || expected[i + 1] != actual[i + 1]) diff = true;
     }
     s += (diff ? "* " : "  ") + e + " | " + a + "\n";

@@ -21,6 +21,7 @@
 #include "platform/textmode.h"
 
 // The page's side (web/site/program.js keeps these under Module.tutorPage).
+// clang-format off
 EM_JS(void, tutor_js_present, (const uint8_t* rgba, int width, int height), {
   Module.tutorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
@@ -39,12 +40,15 @@ EM_ASYNC_JS(void, tutor_js_wait, (int ms, int forKey), {
 EM_JS(void, tutor_js_tone, (int hz), { Module.tutorPage.tone(hz); });
 EM_JS(void, tutor_js_bell, (), { Module.tutorPage.bell(); });
 EM_JS(void, tutor_js_ending, (int code), { Module.tutorPage.ending(code); });
+// clang-format on
 
 // Test and page hooks: the text memory as the program sees it.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* tutor_text_memory() {
   return platform::TextMemory();
 }
-extern "C" EMSCRIPTEN_KEEPALIVE int tutor_text_bytes() { return platform::kTextBytes; }
+extern "C" EMSCRIPTEN_KEEPALIVE int tutor_text_bytes() {
+  return platform::kTextBytes;
+}
 
 namespace platform {
 
@@ -113,8 +117,10 @@ class BrowserFrontEnd : public FrontEnd {
 
  private:
   void TakeKeys() {
-    if (tutor_js_scroll_lock()) Keyboard().shiftFlags |= kScrollLock;
-    else Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
+    if (tutor_js_scroll_lock())
+      Keyboard().shiftFlags |= kScrollLock;
+    else
+      Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
     int scan = 0, text = 0, mods = 0;
     // Keys stay in the page's queue while the BIOS buffer is full, as a real
     // keyboard controller would beep and drop them only after a while.
@@ -154,6 +160,8 @@ std::unique_ptr<FrontEnd> MakeWindowFrontEnd(const FrontEndOptions&, std::string
   return std::make_unique<BrowserFrontEnd>();
 }
 
-bool WindowFrontEndAvailable() { return true; }
+bool WindowFrontEndAvailable() {
+  return true;
+}
 
 }  // namespace platform

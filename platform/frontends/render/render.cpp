@@ -6,7 +6,9 @@
 
 namespace platform::render {
 
-Rgb EgaColour(uint8_t value) { return palette::Adapter(value); }
+Rgb EgaColour(uint8_t value) {
+  return palette::Adapter(value);
+}
 
 // Character map select: bits 0-1 give the block of cells with attribute bit 3
 // clear, bits 2-3 the block of cells with it set (the VGA's extra bits 4 and 5
@@ -21,7 +23,9 @@ const uint8_t* GlyphFor(const VideoState& v, uint8_t ch, uint8_t attr) {
   return v.fonts[block] + ch * kGlyphBytes;
 }
 
-int CellHeight(const VideoState& v) { return v.scanLines == 350 ? 14 : 16; }
+int CellHeight(const VideoState& v) {
+  return v.scanLines == 350 ? 14 : 16;
+}
 
 bool HasBlinkingCells(const VideoState& v) {
   if (!v.blink) return false;
@@ -57,7 +61,8 @@ namespace {
 
 // What every cell of one picture shares: colours, cursor lines, cell height.
 struct Painter {
-  Painter(const VideoState& video, const Options& options) : v(video), opt(options), h(CellHeight(video)) {
+  Painter(const VideoState& video, const Options& options)
+      : v(video), opt(options), h(CellHeight(video)) {
     b = opt.border > 0 ? opt.border : 0;
     for (int i = 0; i < 16; ++i) {
       ink[i] = palette::Ink(v.palette[i], opt.scheme);
@@ -68,7 +73,8 @@ struct Painter {
     // own font.
     top = h - kGlyphBytes > 0 ? 1 : 0;
     CursorLines(v, h, curFirst, curLast);
-    cursorOn = opt.cursorShown && (v.cursorStart & 0x20) == 0 && v.cursorRow < kRows && v.cursorCol < kCols;
+    cursorOn = opt.cursorShown && (v.cursorStart & 0x20) == 0 && v.cursorRow < kRows &&
+               v.cursorCol < kCols;
   }
   bool Fits(const Image& img) const {
     return img.width == kCols * 8 + 2 * b && img.height == kRows * h + 2 * b &&
@@ -87,7 +93,8 @@ struct Painter {
       uint8_t bits = line >= 0 && line < kGlyphBytes ? glyph[line] : 0;
       if (hideInk) bits = 0;
       if (cursorHere && y >= curFirst && y <= curLast) bits = 0xFF;
-      for (int x = 0; x < 8; ++x) Put(out, b + col * 8 + x, b + row * h + y, (bits & (0x80 >> x)) ? fg : bg);
+      for (int x = 0; x < 8; ++x)
+        Put(out, b + col * 8 + x, b + row * h + y, (bits & (0x80 >> x)) ? fg : bg);
     }
   }
   const VideoState& v;
@@ -139,7 +146,8 @@ bool RenderPhaseCells(const VideoState& v, const Options& opt, bool cursorCell, 
   return true;
 }
 
-void CellPixels(const VideoState& v, const Options& opt, const CellBox& box, int& x, int& y, int& w, int& h) {
+void CellPixels(const VideoState& v, const Options& opt, const CellBox& box, int& x, int& y, int& w,
+                int& h) {
   const int b = opt.border > 0 ? opt.border : 0;
   const int ch = CellHeight(v);
   x = b + box.left * 8;

@@ -29,9 +29,9 @@ int FontBlockFor(uint8_t blockSpec, uint8_t attr);
 const uint8_t* GlyphFor(const VideoState& v, uint8_t ch, uint8_t attr);
 
 struct Options {
-  int border = 0;             // pixels of border colour on each side
-  bool blinkShown = true;     // phase of blinking cells: true while their text shows
-  bool cursorShown = true;    // phase of the cursor
+  int border = 0;           // pixels of border colour on each side
+  bool blinkShown = true;   // phase of blinking cells: true while their text shows
+  bool cursorShown = true;  // phase of the cursor
   palette::Scheme scheme = palette::Scheme::Standard;  // the colours of the values
 };
 
@@ -65,7 +65,8 @@ struct CellBox {
 bool RenderPhaseCells(const VideoState& v, const Options& opt, bool cursorCell, bool blinkingCells,
                       Image& out, CellBox& changed);
 // The pixels (x, y, width, height) that a box of cells covers in the picture.
-void CellPixels(const VideoState& v, const Options& opt, const CellBox& box, int& x, int& y, int& w, int& h);
+void CellPixels(const VideoState& v, const Options& opt, const CellBox& box, int& x, int& y, int& w,
+                int& h);
 
 bool WritePng(const std::string& path, const Image& img);
 

@@ -20,7 +20,9 @@ int KeyInput::PendingTimeoutMs(uint64_t nowUs) const {
   return waited >= static_cast<uint64_t>(escDelayMs_) ? 0 : escDelayMs_ - static_cast<int>(waited);
 }
 
-int KeyInput::Read(uint64_t nowUs) { return kitty_ ? ReadKitty(nowUs) : ReadCurses(); }
+int KeyInput::Read(uint64_t nowUs) {
+  return kitty_ ? ReadKitty(nowUs) : ReadCurses();
+}
 
 void KeyInput::WaitEnded(uint64_t nowUs) {
   if (PendingTimeoutMs(nowUs) == 0) DecodeKitty(true);

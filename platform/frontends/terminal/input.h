@@ -38,9 +38,9 @@ class KeyInput {
   void Deliver(KeyMeaning meaning, const BiosKey& key);
 
   std::function<void()> full_;
-  bool kitty_ = false;     // keys come by the kitty keyboard protocol
+  bool kitty_ = false;  // keys come by the kitty keyboard protocol
   int escDelayMs_ = 40;
-  std::string pending_;    // bytes of a key sequence not yet complete
+  std::string pending_;  // bytes of a key sequence not yet complete
   uint64_t pendingSinceUs_ = 0;
 };
 

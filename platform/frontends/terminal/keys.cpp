@@ -19,9 +19,9 @@ struct GreyKey {
   uint8_t scan, ctrlScan;
 };
 constexpr GreyKey kGrey[] = {
-    {"kUP", 0x48, 0},    {"kDN", 0x50, 0},    {"kLFT", 0x4B, 0x73}, {"kRIT", 0x4D, 0x74},
+    {"kUP", 0x48, 0},     {"kDN", 0x50, 0},     {"kLFT", 0x4B, 0x73}, {"kRIT", 0x4D, 0x74},
     {"kHOM", 0x47, 0x77}, {"kEND", 0x4F, 0x75}, {"kPRV", 0x49, 0x84}, {"kNXT", 0x51, 0x76},
-    {"kIC", 0x52, 0},    {"kDC", 0x53, 0},
+    {"kIC", 0x52, 0},     {"kDC", 0x53, 0},
 };
 
 // F1-F10 are 3Bh-44h, F11 and F12 85h and 86h; with Shift, Ctrl and Alt they
@@ -29,7 +29,8 @@ constexpr GreyKey kGrey[] = {
 uint8_t FunctionScan(int n, int row) {
   static constexpr uint8_t kBase[4] = {0x3B, 0x54, 0x5E, 0x68};  // plain, Shift, Ctrl, Alt
   static constexpr uint8_t kHigh[4] = {0x85, 0x87, 0x89, 0x8B};
-  return n <= 10 ? static_cast<uint8_t>(kBase[row] + n - 1) : static_cast<uint8_t>(kHigh[row] + n - 11);
+  return n <= 10 ? static_cast<uint8_t>(kBase[row] + n - 1)
+                 : static_cast<uint8_t>(kHigh[row] + n - 11);
 }
 
 KeyMeaning Grey(uint8_t scan, uint8_t shift, BiosKey& out) {
@@ -48,31 +49,63 @@ KeyMeaning DecodeKeyCode(uint32_t value, const char* name, BiosKey& out) {
     return KeyMeaning::Key;
   }
   switch (value) {
-    case KEY_UP: return Grey(0x48, 0, out);
-    case KEY_DOWN: return Grey(0x50, 0, out);
-    case KEY_LEFT: return Grey(0x4B, 0, out);
-    case KEY_RIGHT: return Grey(0x4D, 0, out);
-    case KEY_HOME: case KEY_A1: return Grey(0x47, 0, out);
-    case KEY_END: case KEY_C1: return Grey(0x4F, 0, out);
-    case KEY_PPAGE: case KEY_A3: return Grey(0x49, 0, out);
-    case KEY_NPAGE: case KEY_C3: return Grey(0x51, 0, out);
-    case KEY_IC: return Grey(0x52, 0, out);
-    case KEY_DC: return Grey(0x53, 0, out);
-    case KEY_B2: return Grey(0x4C, 0, out);
-    case KEY_SR: return Grey(0x48, kShift, out);  // Shift+Up in xterm's terminfo
-    case KEY_SF: return Grey(0x50, kShift, out);
-    case KEY_SLEFT: return Grey(0x4B, kShift, out);
-    case KEY_SRIGHT: return Grey(0x4D, kShift, out);
-    case KEY_SHOME: return Grey(0x47, kShift, out);
-    case KEY_SEND: return Grey(0x4F, kShift, out);
-    case KEY_SPREVIOUS: return Grey(0x49, kShift, out);
-    case KEY_SNEXT: return Grey(0x51, kShift, out);
-    case KEY_SIC: return Grey(0x52, kShift, out);
-    case KEY_SDC: return Grey(0x53, kShift, out);
-    case KEY_BACKSPACE: out = {0x0E, 0x08, 0}; return KeyMeaning::Key;
-    case KEY_ENTER: out = {0x1C, 0x0D, 0}; return KeyMeaning::Key;
-    case KEY_BTAB: out = {0x0F, 0x00, kShift}; return KeyMeaning::Key;
-    default: break;
+    case KEY_UP:
+      return Grey(0x48, 0, out);
+    case KEY_DOWN:
+      return Grey(0x50, 0, out);
+    case KEY_LEFT:
+      return Grey(0x4B, 0, out);
+    case KEY_RIGHT:
+      return Grey(0x4D, 0, out);
+    case KEY_HOME:
+    case KEY_A1:
+      return Grey(0x47, 0, out);
+    case KEY_END:
+    case KEY_C1:
+      return Grey(0x4F, 0, out);
+    case KEY_PPAGE:
+    case KEY_A3:
+      return Grey(0x49, 0, out);
+    case KEY_NPAGE:
+    case KEY_C3:
+      return Grey(0x51, 0, out);
+    case KEY_IC:
+      return Grey(0x52, 0, out);
+    case KEY_DC:
+      return Grey(0x53, 0, out);
+    case KEY_B2:
+      return Grey(0x4C, 0, out);
+    case KEY_SR:
+      return Grey(0x48, kShift, out);  // Shift+Up in xterm's terminfo
+    case KEY_SF:
+      return Grey(0x50, kShift, out);
+    case KEY_SLEFT:
+      return Grey(0x4B, kShift, out);
+    case KEY_SRIGHT:
+      return Grey(0x4D, kShift, out);
+    case KEY_SHOME:
+      return Grey(0x47, kShift, out);
+    case KEY_SEND:
+      return Grey(0x4F, kShift, out);
+    case KEY_SPREVIOUS:
+      return Grey(0x49, kShift, out);
+    case KEY_SNEXT:
+      return Grey(0x51, kShift, out);
+    case KEY_SIC:
+      return Grey(0x52, kShift, out);
+    case KEY_SDC:
+      return Grey(0x53, kShift, out);
+    case KEY_BACKSPACE:
+      out = {0x0E, 0x08, 0};
+      return KeyMeaning::Key;
+    case KEY_ENTER:
+      out = {0x1C, 0x0D, 0};
+      return KeyMeaning::Key;
+    case KEY_BTAB:
+      out = {0x0F, 0x00, kShift};
+      return KeyMeaning::Key;
+    default:
+      break;
   }
   // Modified grey keys: terminfo names them with the xterm modifier digit,
   // 2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt, 8 all.
@@ -95,18 +128,42 @@ KeyMeaning DecodeKeyCode(uint32_t value, const char* name, BiosKey& out) {
 KeyMeaning DecodeKey(bool isKeyCode, uint32_t value, const char* name, BiosKey& out) {
   if (isKeyCode) return DecodeKeyCode(value, name, out);
   switch (value) {
-    case 0x0D: out = {0x1C, 0x0D, 0}; return KeyMeaning::Key;  // Enter
-    case 0x0A: out = {0x1C, 0x0A, 0}; return KeyMeaning::Key;  // Ctrl+Enter
-    case 0x1B: out = {0x01, 0x1B, 0}; return KeyMeaning::Key;  // Esc
-    case 0x08: case 0x7F: out = {0x0E, 0x08, 0}; return KeyMeaning::Key;  // Backspace
-    case 0x09: out = {0x0F, 0x09, 0}; return KeyMeaning::Key;  // Tab
-    case 0x00: out = {0x03, 0x00, 0}; return KeyMeaning::Key;  // Ctrl+2 (Ctrl+Space)
-    case 0x1C: out = {0x2B, 0x1C, 0}; return KeyMeaning::Key;  // Ctrl+Backslash
-    case 0x1D: out = {0x1B, 0x1D, 0}; return KeyMeaning::Key;  // Ctrl+]
-    case 0x1E: out = {0x07, 0x1E, 0}; return KeyMeaning::Key;  // Ctrl+6
-    case 0x1F: out = {0x0C, 0x1F, 0}; return KeyMeaning::Key;  // Ctrl+-
-    case 0x2116: out = {0x04, 0xFC, kShift}; return KeyMeaning::Key;  // № on Shift+3 (Russian)
-    default: break;
+    case 0x0D:
+      out = {0x1C, 0x0D, 0};
+      return KeyMeaning::Key;  // Enter
+    case 0x0A:
+      out = {0x1C, 0x0A, 0};
+      return KeyMeaning::Key;  // Ctrl+Enter
+    case 0x1B:
+      out = {0x01, 0x1B, 0};
+      return KeyMeaning::Key;  // Esc
+    case 0x08:
+    case 0x7F:
+      out = {0x0E, 0x08, 0};
+      return KeyMeaning::Key;  // Backspace
+    case 0x09:
+      out = {0x0F, 0x09, 0};
+      return KeyMeaning::Key;  // Tab
+    case 0x00:
+      out = {0x03, 0x00, 0};
+      return KeyMeaning::Key;  // Ctrl+2 (Ctrl+Space)
+    case 0x1C:
+      out = {0x2B, 0x1C, 0};
+      return KeyMeaning::Key;  // Ctrl+Backslash
+    case 0x1D:
+      out = {0x1B, 0x1D, 0};
+      return KeyMeaning::Key;  // Ctrl+]
+    case 0x1E:
+      out = {0x07, 0x1E, 0};
+      return KeyMeaning::Key;  // Ctrl+6
+    case 0x1F:
+      out = {0x0C, 0x1F, 0};
+      return KeyMeaning::Key;  // Ctrl+-
+    case 0x2116:
+      out = {0x04, 0xFC, kShift};
+      return KeyMeaning::Key;  // № on Shift+3 (Russian)
+    default:
+      break;
   }
   if (value == kScrollLockStandIn) return KeyMeaning::ScrollLock;
   if (value >= 0x01 && value <= 0x1A) {  // Ctrl+letter: the letter's key, the control byte

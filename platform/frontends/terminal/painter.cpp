@@ -10,7 +10,8 @@
 namespace platform::terminal {
 
 ColorMode ChooseColorMode(const char* colorterm, int terminfoColors) {
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+  if (colorterm &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColorMode::TrueColor;
   if (terminfoColors >= 256) return ColorMode::Xterm256;
   return ColorMode::Ansi16;
@@ -21,9 +22,15 @@ namespace {
 int Level(uint8_t ega, int primaryBit) {
   return ((ega >> primaryBit) & 1) * 2 + ((ega >> (primaryBit + 3)) & 1);
 }
-int LevelR(uint8_t e) { return Level(e, 2); }
-int LevelG(uint8_t e) { return Level(e, 1); }
-int LevelB(uint8_t e) { return Level(e, 0); }
+int LevelR(uint8_t e) {
+  return Level(e, 2);
+}
+int LevelG(uint8_t e) {
+  return Level(e, 1);
+}
+int LevelB(uint8_t e) {
+  return Level(e, 0);
+}
 
 int Dist2(int r1, int g1, int b1, int r2, int g2, int b2) {
   return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
@@ -41,7 +48,9 @@ uint32_t EgaToRgb(uint8_t ega) {
   return v(LevelR(ega)) << 16 | v(LevelG(ega)) << 8 | v(LevelB(ega));
 }
 
-int NearestXterm256(uint8_t ega) { return NearestXterm256Rgb(EgaToRgb(ega)); }
+int NearestXterm256(uint8_t ega) {
+  return NearestXterm256Rgb(EgaToRgb(ega));
+}
 
 int NearestXterm256Rgb(uint32_t rgb) {
   static constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
@@ -238,7 +247,8 @@ void Painter::PaintNotice(std::string& out) {
     for (size_t k = 0; k < lines[i].size() && width < cols_; ++k) {
       line += lines[i][k];
       if ((static_cast<unsigned char>(lines[i][k]) & 0xC0) != 0x80) ++width;
-      while (k + 1 < lines[i].size() && (static_cast<unsigned char>(lines[i][k + 1]) & 0xC0) == 0x80)
+      while (k + 1 < lines[i].size() &&
+             (static_cast<unsigned char>(lines[i][k + 1]) & 0xC0) == 0x80)
         line += lines[i][++k];
     }
     const int col = cols_ > width ? (cols_ - width) / 2 : 0;

@@ -12,17 +12,22 @@ namespace {
 
 // The digits on a 4 x 6 grid, two pixels of it to a cell each way.
 constexpr const char* kDigitPixels[10][6] = {
-    {".##.", "#..#", "#..#", "#..#", "#..#", ".##."}, {".##.", "###.", ".##.", ".##.", ".##.", "####"},
-    {"###.", "...#", "..#.", ".#..", "#...", "####"}, {"###.", "...#", ".##.", "...#", "...#", "###."},
-    {"#..#", "#..#", "####", "...#", "...#", "...#"}, {"####", "#...", "###.", "...#", "...#", "###."},
-    {".##.", "#...", "###.", "#..#", "#..#", ".##."}, {"####", "...#", "..#.", ".#..", ".#..", ".#.."},
-    {".##.", "#..#", ".##.", "#..#", "#..#", ".##."}, {".##.", "#..#", "#..#", ".###", "...#", ".##."},
+    {".##.", "#..#", "#..#", "#..#", "#..#", ".##."},
+    {".##.", "###.", ".##.", ".##.", ".##.", "####"},
+    {"###.", "...#", "..#.", ".#..", "#...", "####"},
+    {"###.", "...#", ".##.", "...#", "...#", "###."},
+    {"#..#", "#..#", "####", "...#", "...#", "...#"},
+    {"####", "#...", "###.", "...#", "...#", "###."},
+    {".##.", "#...", "###.", "#..#", "#..#", ".##."},
+    {"####", "...#", "..#.", ".#..", ".#..", ".#.."},
+    {".##.", "#..#", ".##.", "#..#", "#..#", ".##."},
+    {".##.", "#..#", "#..#", ".###", "...#", ".##."},
 };
 
 // The quadrant character of a 2 x 2 piece: bit 0 top left, 1 top right,
 // 2 bottom left, 3 bottom right.
-constexpr char32_t kQuadrant[16] = {U' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
-                                    0x2597,  0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588};
+constexpr char32_t kQuadrant[16] = {U' ',   0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
+                                    0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588};
 
 struct DigitTable {
   char32_t cells[10][3][2];
@@ -89,7 +94,8 @@ void ShowCaptions(ShownScreen& cells) {
 }
 
 bool BlankLike(int r, int c, uint8_t attr) {
-  return r >= 0 && r < kRows && (CellChar(r, c) == ' ' || CellChar(r, c) == 0) && CellAttr(r, c) == attr;
+  return r >= 0 && r < kRows && (CellChar(r, c) == ' ' || CellChar(r, c) == 0) &&
+         CellAttr(r, c) == attr;
 }
 
 // The big glyph whose left half is at (r, c), or nullptr.
@@ -130,7 +136,8 @@ void ShowBigText(ShownScreen& cells, const bool (&drawn)[kRows][kCols]) {
       const int start = (n - static_cast<int>(text.size())) / 2;
       for (int k = 0; k < n; ++k) {
         const int i = k - start;
-        cells[r][c + k].ch = i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : U' ';
+        cells[r][c + k].ch =
+            i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : U' ';
         cells[r][c + k].underline = false;
       }
       c = end - 1;
@@ -171,9 +178,12 @@ void ShowBigDigits(ShownScreen& cells, bool (&drawn)[kRows][kCols]) {
 }  // namespace
 
 const char32_t kBlockDigits[10][3][2] = {
-#define ROW(d, r) {kDigits.cells[d][r][0], kDigits.cells[d][r][1]}
-#define DIGIT(d) {ROW(d, 0), ROW(d, 1), ROW(d, 2)}
-    DIGIT(0), DIGIT(1), DIGIT(2), DIGIT(3), DIGIT(4), DIGIT(5), DIGIT(6), DIGIT(7), DIGIT(8), DIGIT(9),
+#define ROW(d, r) \
+  { kDigits.cells[d][r][0], kDigits.cells[d][r][1] }
+#define DIGIT(d) \
+  { ROW(d, 0), ROW(d, 1), ROW(d, 2) }
+    DIGIT(0), DIGIT(1), DIGIT(2), DIGIT(3), DIGIT(4),
+    DIGIT(5), DIGIT(6), DIGIT(7), DIGIT(8), DIGIT(9),
 #undef DIGIT
 #undef ROW
 };

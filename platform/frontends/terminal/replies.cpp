@@ -56,14 +56,16 @@ TerminalReplies AskTerminal(int inFd, int outFd, const std::string& query, int t
     size_t pos;
     while ((pos = in.find("\x1b[")) != std::string::npos) {
       size_t end = pos + 2;
-      while (end < in.size() && ((in[end] >= '0' && in[end] <= '9') || in[end] == ';' || in[end] == '?'))
+      while (end < in.size() &&
+             ((in[end] >= '0' && in[end] <= '9') || in[end] == ';' || in[end] == '?'))
         ++end;
       if (end >= in.size()) break;  // the rest has not come yet
       const std::string body = in.substr(pos + 2, end - pos - 2);
       const char fin = in[end];
       if (fin == 'R') {
         const size_t semi = body.find(';');
-        r.cursorColumns.push_back(semi == std::string::npos ? 0 : std::atoi(body.c_str() + semi + 1));
+        r.cursorColumns.push_back(semi == std::string::npos ? 0
+                                                            : std::atoi(body.c_str() + semi + 1));
       } else if (fin == 'u' && !body.empty() && body[0] == '?') {
         r.kittyKeyboard = true;
         r.kittyFlags = std::atoi(body.c_str() + 1);

@@ -43,8 +43,8 @@ Previous previous[NSIG];
 // Every signal whose default action ends the process (with or without a core
 // dump), as Linux defines them.
 std::vector<int> MakeFatalSignals() {
-  std::vector<int> s = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,
-                        SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM,
+  std::vector<int> s = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                        SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
 #ifdef SIGSTKFLT
   s.push_back(SIGSTKFLT);
@@ -122,8 +122,10 @@ void OnFatal(int s, siginfo_t* info, void* context) {
   if (!IsHandler(before)) sig.dying = 1;
   GiveBack();
   if (!IsHandler(before)) DieOf(s);
-  if (before.sa_flags & SA_SIGINFO) before.sa_sigaction(s, info, context);
-  else before.sa_handler(s);
+  if (before.sa_flags & SA_SIGINFO)
+    before.sa_sigaction(s, info, context);
+  else
+    before.sa_handler(s);
   if (was && !sig.active) {
     TakeOver();
     sig.resumed = 1;
@@ -234,12 +236,22 @@ void SetTerminalModes(const termios& ours, const std::string& leave, const std::
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void SetTerminalTaken(bool taken) { sig.active = taken ? 1 : 0; }
-bool TerminalTaken() { return sig.active != 0; }
-const termios& OurTerminalModes() { return sig.ours; }
-const std::string& EnterSequence() { return enterCopy; }
+void SetTerminalTaken(bool taken) {
+  sig.active = taken ? 1 : 0;
+}
+bool TerminalTaken() {
+  return sig.active != 0;
+}
+const termios& OurTerminalModes() {
+  return sig.ours;
+}
+const std::string& EnterSequence() {
+  return enterCopy;
+}
 
-int SignalWakeFd() { return sig.wake[0]; }
+int SignalWakeFd() {
+  return sig.wake[0];
+}
 
 void DrainSignalWake() {
   char buf[64];

@@ -64,7 +64,8 @@ uint64_t SteadyUs() {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  TerminalFrontEnd(terminal::ColorMode mode, bool highContrast) : painter_(mode), startUs_(SteadyUs()) {
+  TerminalFrontEnd(terminal::ColorMode mode, bool highContrast)
+      : painter_(mode), startUs_(SteadyUs()) {
     if (highContrast) painter_.SetScheme(palette::Scheme::HighContrast);
   }
   ~TerminalFrontEnd() override { Stop(); }
@@ -259,8 +260,10 @@ class TerminalFrontEnd : public FrontEnd {
     if (fds[1].revents & POLLIN) terminal::DrainSignalWake();
     TakeSignals();
     if (fds[0].revents & POLLIN) {
-      if (input_.Read(SteadyUs()) > 0) emptyReads_ = 0;
-      else if (++emptyReads_ > 100) TerminalGone();
+      if (input_.Read(SteadyUs()) > 0)
+        emptyReads_ = 0;
+      else if (++emptyReads_ > 100)
+        TerminalGone();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       TerminalGone();
     }
@@ -279,7 +282,8 @@ class TerminalFrontEnd : public FrontEnd {
   bool CheckWidths() {
     std::vector<char32_t> glyphs = StandInGlyphs();
     std::vector<bool> bad(glyphs.size(), false);
-    for (size_t i = 0; i < glyphs.size(); ++i) bad[i] = ::wcwidth(static_cast<wchar_t>(glyphs[i])) != 1;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      bad[i] = ::wcwidth(static_cast<wchar_t>(glyphs[i])) != 1;
     std::string q(terminal::kKittyQuery);
     for (char32_t g : glyphs) {
       q += "\x1b[1;1H";
@@ -287,7 +291,8 @@ class TerminalFrontEnd : public FrontEnd {
       q += "\x1b[6n";
     }
     q += "\x1b[c";  // the device attributes answer comes after every other one
-    const terminal::TerminalReplies replies = terminal::AskTerminal(STDIN_FILENO, STDOUT_FILENO, q, 1000);
+    const terminal::TerminalReplies replies =
+        terminal::AskTerminal(STDIN_FILENO, STDOUT_FILENO, q, 1000);
     const std::vector<int>& cols = replies.cursorColumns;
     if (cols.size() == glyphs.size())
       for (size_t i = 0; i < glyphs.size(); ++i) bad[i] = bad[i] || cols[i] != 2;
@@ -315,7 +320,7 @@ class TerminalFrontEnd : public FrontEnd {
     const std::string pop = kitty ? std::string(terminal::kKittyPop) : "";
     const std::string push = kitty ? std::string(terminal::kKittyPush) : "";
     terminal::SetTerminalModes(ours_, painter_.ResetSequence() + pop + Cap("rmkx") + Cap("rmcup"),
-                 Cap("smcup") + Cap("smkx") + push + "\x1b[?7l\x1b[?25l");
+                               Cap("smcup") + Cap("smkx") + push + "\x1b[?7l\x1b[?25l");
   }
 
   static constexpr uint64_t kNapUs = 10000;  // the shortest sleep of a delay
@@ -334,7 +339,9 @@ class TerminalFrontEnd : public FrontEnd {
   std::string finalRows_;
 };
 
-bool StdioIsTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+bool StdioIsTerminal() {
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+}
 
 }  // namespace
 

@@ -43,7 +43,8 @@ Placement Fit(int areaW, int areaH, int picW, int picH, int border, bool square)
   return PlaceAt(areaW, areaH, picW, picH, border, square, largest, false);
 }
 
-void OpeningSize(int areaW, int areaH, int picW, int picH, int border, bool square, int& w, int& h) {
+void OpeningSize(int areaW, int areaH, int picW, int picH, int border, bool square, int& w,
+                 int& h) {
   const int insideW = picW - 2 * border, insideH = picH - 2 * border;
   const Placement p = Fit(areaW, areaH, picW, picH, border, square);
   const double fy = p.scale * ShownInsideHeight(insideW, insideH, square) / insideH;

@@ -26,8 +26,8 @@ bool Load(std::string& error) {
     return false;
   }
   std::string missing;
-#define TUTOR_SDL_FIND(name)                                              \
-  name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name));        \
+#define TUTOR_SDL_FIND(name)                                       \
+  name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name)); \
   if (!name) missing += missing.empty() ? #name : ", " #name;
   TUTOR_SDL_FUNCTIONS(TUTOR_SDL_FIND)
 #undef TUTOR_SDL_FIND

@@ -8,17 +8,43 @@
 
 #include <string>
 
-#define TUTOR_SDL_FUNCTIONS(X)                                                                 \
-  X(SDL_Init) X(SDL_InitSubSystem) X(SDL_Quit) X(SDL_QuitSubSystem) X(SDL_GetError)           \
-  X(SDL_SetHint) X(SDL_GetNumVideoDisplays) X(SDL_GetDisplayUsableBounds)                      \
-  X(SDL_GetWindowDisplayIndex) X(SDL_CreateWindow) X(SDL_DestroyWindow)                        \
-  X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface) X(SDL_UpdateWindowSurfaceRects)           \
-  X(SDL_GetWindowSize) X(SDL_SetWindowSize) X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen)   \
-  X(SDL_SetWindowPosition) X(SDL_GetWindowBordersSize) X(SDL_SetWindowIcon)                    \
-  X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_LockSurface)            \
-  X(SDL_UnlockSurface) X(SDL_GetRGB) X(SDL_MapRGB) X(SDL_FillRect) X(SDL_FreeSurface)          \
-  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)                        \
+// clang-format off
+#define TUTOR_SDL_FUNCTIONS(X) \
+  X(SDL_Init) \
+  X(SDL_InitSubSystem) \
+  X(SDL_Quit) \
+  X(SDL_QuitSubSystem) \
+  X(SDL_GetError) \
+  X(SDL_SetHint) \
+  X(SDL_GetNumVideoDisplays) \
+  X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetWindowDisplayIndex) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyWindow) \
+  X(SDL_GetWindowSurface) \
+  X(SDL_UpdateWindowSurface) \
+  X(SDL_UpdateWindowSurfaceRects) \
+  X(SDL_GetWindowSize) \
+  X(SDL_SetWindowSize) \
+  X(SDL_GetWindowFlags) \
+  X(SDL_SetWindowFullscreen) \
+  X(SDL_SetWindowPosition) \
+  X(SDL_GetWindowBordersSize) \
+  X(SDL_SetWindowIcon) \
+  X(SDL_StartTextInput) \
+  X(SDL_PollEvent) \
+  X(SDL_WaitEventTimeout) \
+  X(SDL_LockSurface) \
+  X(SDL_UnlockSurface) \
+  X(SDL_GetRGB) \
+  X(SDL_MapRGB) \
+  X(SDL_FillRect) \
+  X(SDL_FreeSurface) \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_CloseAudioDevice) \
   X(SDL_PauseAudioDevice)
+// clang-format on
 
 namespace platform::sdl {
 

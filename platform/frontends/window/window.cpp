@@ -33,51 +33,101 @@ namespace {
 
 // USB usage (SDL scancode) to the PC keyboard's scan code as BIOS reports it.
 uint8_t PcScan(SDL_Scancode s) {
-  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<uint8_t>(0x02 + (s - SDL_SCANCODE_1));
-  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return static_cast<uint8_t>(0x02 + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
+    return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
   static const uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                        0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                        0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return kLetters[s - SDL_SCANCODE_A];
   switch (s) {
-    case SDL_SCANCODE_0: return 0x0B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_NONUSHASH: return 0x2B;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    case SDL_SCANCODE_F11: return 0x85;
-    case SDL_SCANCODE_F12: return 0x86;
-    case SDL_SCANCODE_HOME: case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_END: case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_DELETE: case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    case SDL_SCANCODE_KP_ENTER: return 0x1C;
-    case SDL_SCANCODE_KP_DIVIDE: return 0x35;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    default: return 0;
+    case SDL_SCANCODE_0:
+      return 0x0B;
+    case SDL_SCANCODE_RETURN:
+      return 0x1C;
+    case SDL_SCANCODE_ESCAPE:
+      return 0x01;
+    case SDL_SCANCODE_BACKSPACE:
+      return 0x0E;
+    case SDL_SCANCODE_TAB:
+      return 0x0F;
+    case SDL_SCANCODE_SPACE:
+      return 0x39;
+    case SDL_SCANCODE_MINUS:
+      return 0x0C;
+    case SDL_SCANCODE_EQUALS:
+      return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 0x1B;
+    case SDL_SCANCODE_BACKSLASH:
+      return 0x2B;
+    case SDL_SCANCODE_NONUSHASH:
+      return 0x2B;
+    case SDL_SCANCODE_SEMICOLON:
+      return 0x27;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 0x28;
+    case SDL_SCANCODE_GRAVE:
+      return 0x29;
+    case SDL_SCANCODE_COMMA:
+      return 0x33;
+    case SDL_SCANCODE_PERIOD:
+      return 0x34;
+    case SDL_SCANCODE_SLASH:
+      return 0x35;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return 0x56;
+    case SDL_SCANCODE_F11:
+      return 0x85;
+    case SDL_SCANCODE_F12:
+      return 0x86;
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_KP_7:
+      return 0x47;
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_KP_8:
+      return 0x48;
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_KP_9:
+      return 0x49;
+    case SDL_SCANCODE_KP_MINUS:
+      return 0x4A;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_KP_4:
+      return 0x4B;
+    case SDL_SCANCODE_KP_5:
+      return 0x4C;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_KP_6:
+      return 0x4D;
+    case SDL_SCANCODE_KP_PLUS:
+      return 0x4E;
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_KP_1:
+      return 0x4F;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_KP_2:
+      return 0x50;
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_KP_3:
+      return 0x51;
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_KP_0:
+      return 0x52;
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_KP_PERIOD:
+      return 0x53;
+    case SDL_SCANCODE_KP_ENTER:
+      return 0x1C;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return 0x35;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return 0x37;
+    default:
+      return 0;
   }
 }
 
@@ -93,7 +143,11 @@ uint8_t ShiftBits(uint16_t mod) {
 
 bool DecodeUtf8(const char* s, size_t& i, char32_t& u) {
   auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
   if (extra < 0) return false;
   u = extra == 0 ? b : b & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
@@ -105,7 +159,7 @@ bool DecodeUtf8(const char* s, size_t& i, char32_t& u) {
 }
 
 constexpr int kSampleRate = 44100;
-constexpr unsigned kBellHz = 896;   // the BIOS beep: divisor 1331 of the PC timer
+constexpr unsigned kBellHz = 896;  // the BIOS beep: divisor 1331 of the PC timer
 constexpr unsigned kBellMs = 250;
 constexpr uint64_t kAudioLingerMs = 5000;  // silence before the sound device is closed
 
@@ -290,7 +344,8 @@ class WindowFrontEnd : public FrontEnd {
     const uint64_t now = NowMs();
     int wait = pacer_.MsToNextPhase(now, cap);
     if (audio_)
-      wait = std::min<int>(wait, static_cast<int>(std::max(now + 1, lastSound_ + kAudioLingerMs + 1) - now));
+      wait = std::min<int>(
+          wait, static_cast<int>(std::max(now + 1, lastSound_ + kAudioLingerMs + 1) - now));
     return wait;
   }
 
@@ -298,7 +353,8 @@ class WindowFrontEnd : public FrontEnd {
   void Refresh() {
     if (!window_) return;
     uint64_t now = NowMs();
-    if (audio_ && now > lastSound_ + kAudioLingerMs && toneHz_.load() == 0 && bellSamples_.load() <= 0)
+    if (audio_ && now > lastSound_ + kAudioLingerMs && toneHz_.load() == 0 &&
+        bellSamples_.load() <= 0)
       CloseAudio();
     lastPresent_ = now;
     const FramePacer::Frame frame = pacer_.Advance(Video(), now);
@@ -339,7 +395,8 @@ class WindowFrontEnd : public FrontEnd {
     const render::Options opt = PictureOptions();
     render::CellBox box;
     SDL_Surface* win = SDL_GetWindowSurface(window_);
-    if (!win || !render::RenderPhaseCells(pacer_.ShownState(), opt, cursorCell, blinkingCells, image_, box)) {
+    if (!win || !render::RenderPhaseCells(pacer_.ShownState(), opt, cursorCell, blinkingCells,
+                                          image_, box)) {
       Draw();
       return;
     }
@@ -385,7 +442,8 @@ class WindowFrontEnd : public FrontEnd {
         std::memcpy(row, line.data(), line.size() * 4);
       } else {
         for (size_t i = 0; i < line.size(); ++i)
-          std::memcpy(row + i * static_cast<size_t>(bpp), &line[i], static_cast<size_t>(std::min(bpp, 4)));
+          std::memcpy(row + i * static_cast<size_t>(bpp), &line[i],
+                      static_cast<size_t>(std::min(bpp, 4)));
       }
     }
     if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
@@ -403,7 +461,8 @@ class WindowFrontEnd : public FrontEnd {
     int top = 0, left = 0, bottom = 0, right = 0;
     // The window manager tells the frame once the window is up; until then
     // a title bar and thin edges are a fair guess.
-    for (int i = 0; i < 20 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0; ++i) {
+    for (int i = 0; i < 20 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0;
+         ++i) {
       SDL_Event e;
       SDL_WaitEventTimeout(&e, 10);
       HandleQuitOnly(e);
@@ -411,10 +470,12 @@ class WindowFrontEnd : public FrontEnd {
     if (top == 0 && left == 0 && bottom == 0 && right == 0) top = 30, left = right = bottom = 4;
     const int areaW = usable.w - left - right, areaH = usable.h - top - bottom;
     int w = 0, h = 0;
-    window::OpeningSize(areaW, areaH, PictureWidth(), PictureHeight(), window::kBorder, square_, w, h);
+    window::OpeningSize(areaW, areaH, PictureWidth(), PictureHeight(), window::kBorder, square_, w,
+                        h);
     if (w <= 0 || h <= 0) return;
     SDL_SetWindowSize(window_, w, h);
-    SDL_SetWindowPosition(window_, usable.x + left + (areaW - w) / 2, usable.y + top + (areaH - h) / 2);
+    SDL_SetWindowPosition(window_, usable.x + left + (areaW - w) / 2,
+                          usable.y + top + (areaH - h) / 2);
   }
 
   void HandleQuitOnly(const SDL_Event& e) {
@@ -449,7 +510,8 @@ class WindowFrontEnd : public FrontEnd {
   bool WindowKey(const SDL_KeyboardEvent& k) {
     const SDL_Scancode s = k.keysym.scancode;
     const bool alt = k.keysym.mod & KMOD_ALT, shift = k.keysym.mod & KMOD_SHIFT;
-    if (((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt) || s == SDL_SCANCODE_F11) {
+    if (((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt) ||
+        s == SDL_SCANCODE_F11) {
       if (!k.repeat) {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -493,20 +555,30 @@ class WindowFrontEnd : public FrontEnd {
         // Closing the window is switching the machine off: nothing is saved.
         Halt(0);
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           pacer_.Invalidate();
         break;
-      case SDL_KEYDOWN: KeyDown(e.key); break;
-      case SDL_KEYUP: Scroll(e.key.keysym.mod); break;
-      case SDL_TEXTINPUT: Text(e.text.text); break;
-      default: break;
+      case SDL_KEYDOWN:
+        KeyDown(e.key);
+        break;
+      case SDL_KEYUP:
+        Scroll(e.key.keysym.mod);
+        break;
+      case SDL_TEXTINPUT:
+        Text(e.text.text);
+        break;
+      default:
+        break;
     }
   }
 
   void Scroll(uint16_t mod) {
-    if (mod & KMOD_SCROLL) Keyboard().shiftFlags |= kScrollLock;
-    else Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
+    if (mod & KMOD_SCROLL)
+      Keyboard().shiftFlags |= kScrollLock;
+    else
+      Keyboard().shiftFlags &= static_cast<uint8_t>(~kScrollLock);
   }
 
   void KeyDown(const SDL_KeyboardEvent& k) {
@@ -661,9 +733,15 @@ bool WindowFrontEndAvailable() {
 }
 
 namespace window {
-bool Screenshot(render::Image& out) { return openWindow && openWindow->Screenshot(out); }
-bool RawScreenshot(render::Image& out) { return openWindow && openWindow->RawScreenshot(out); }
-bool Geometry(Shown& out) { return openWindow && openWindow->Geometry(out); }
+bool Screenshot(render::Image& out) {
+  return openWindow && openWindow->Screenshot(out);
+}
+bool RawScreenshot(render::Image& out) {
+  return openWindow && openWindow->RawScreenshot(out);
+}
+bool Geometry(Shown& out) {
+  return openWindow && openWindow->Geometry(out);
+}
 }  // namespace window
 
 }  // namespace platform
