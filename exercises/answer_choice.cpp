@@ -44,7 +44,7 @@ std::string ChoiceHint() {
 void StoreAnswers(const task_rules::ChoiceTask& task, AnswerList& list) {
   for (const task_rules::ChoiceAnswer& a : task.answers) {
     Answer& to = list.answers[list.count++];
-    to.text = StoreText(a.text, kMaxText);
+    to.text = StoreText(a.text, task_rules::kMaxText);
     to.right = a.right;
     to.first = static_cast<int16_t>(a.first);
     to.last = static_cast<int16_t>(a.last);
@@ -114,11 +114,8 @@ void AnswerChoice(int16_t top, ChoiceMode mode) {
   const int questionCol =
       task.answerWidth > task.questionWidth ? C + (task.answerWidth - task.questionWidth) / 2 : C;
   WriteBlock(R, questionCol, task.question, kPanelAttr);
-  for (int r = R; r < R + qn; ++r) PaintAttr(r, C, C + W, kPanelAttr);
-  if (qn > 0) PutGlyph(R, C + W + 1, kLowerHalfBlock);
-  for (int r = R + 1; r < R + qn; ++r) PutGlyph(r, C + W + 1, kFullBlock);
   DrawDivider(R + qn, C - 2, C + W + 2);
-  PutGlyphs(R + qn, C + 1, C + W + 1, kShadowOnDivider);
+  DrawTitleBand(R, qn, C, C + W);
 
   const int answerCol = task.questionWidth > task.answerWidth
                             ? C + (task.questionWidth - task.answerWidth) / 2 + 2

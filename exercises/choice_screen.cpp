@@ -18,14 +18,6 @@ bool OnScreen(int row, int col) {
 }
 }  // namespace
 
-void PutGlyph(int row, int col, uint8_t ch) {
-  if (OnScreen(row, col)) platform::CellChar(row, col) = ch;
-}
-
-void PutGlyphs(int row, int fromCol, int toCol, uint8_t ch) {
-  for (int c = fromCol; c <= toCol; ++c) PutGlyph(row, c, ch);
-}
-
 void WholeScreenWindow() {
   platform::Window(1, 1, platform::kCols, platform::kRows);
 }
@@ -67,20 +59,6 @@ void WriteBlock(int row, int col, std::string_view text, uint8_t attr) {
 
 std::string PressEnterHint() {
   return std::string(32, ' ') + std::string("Нажмите  ~Enter~"_866) + std::string(34, ' ');
-}
-
-uint8_t* StoreText(std::string_view text, size_t capacity) {
-  capacity = std::min(capacity, kMaxText);
-  auto* block = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(capacity + 1)));
-  const size_t n = std::min(text.size(), capacity);
-  block[0] = static_cast<uint8_t>(n);
-  std::memcpy(block + 1, text.data(), n);
-  return block;
-}
-
-std::string_view BlockText(const uint8_t* block) {
-  if (!block) return {};
-  return {reinterpret_cast<const char*>(block + 1), block[0]};
 }
 
 std::string TaskPrefixFor(int16_t number) {

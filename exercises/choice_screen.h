@@ -8,21 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "exercises/text_block.h"
 #include "screen/cells.h"
 
 namespace choosing {
 
 // The glyphs and attributes by name are in screen/cells.h.
-
-// The widest text a box of these exercises can hold between its frame and the
-// screen's edges, and the texts' own limit.
-constexpr size_t kMaxText = 255;
-
-void PutGlyph(int row, int col, uint8_t ch);
-void PutGlyphs(int row, int fromCol, int toCol, uint8_t ch);
-
-// The divider of a panel-frame box on `row`: the line from `fromCol` to `toCol`,
-// then the joints at `leftCol` and `rightCol`.
 
 // The whole screen as the text-output window.
 void WholeScreenWindow();
@@ -35,11 +26,6 @@ void WriteBlock(int row, int col, std::string_view text, uint8_t attr);
 
 // "Нажмите  ~Enter~" centred on the hint row, shown while a verdict waits.
 std::string PressEnterHint();
-
-// Texts kept in heap blocks as the original kept its strings: a length byte,
-// then the characters. The block must hold `capacity` + 1 bytes.
-uint8_t* StoreText(std::string_view text, size_t capacity);
-std::string_view BlockText(const uint8_t* block);
 
 // The script line's first character, or 0 for an empty line.
 inline char FirstChar(const std::string& line) {

@@ -85,7 +85,7 @@ task_rules::LetterBox LayOut(Page& pg, const Statement& st) {
                            ' ');
   const int rows = pg.n % 2 + pg.n / 2;
   for (int i = 0; i < pg.n; ++i) {
-    if (i < rows) BlockSet(pg.lines[i].block, indent + BlockText(pg.lines[i].block));
+    if (i < rows) BlockSet(pg.lines[i].block, indent + std::string(BlockText(pg.lines[i].block)));
     pg.lines[i].x = box.x[static_cast<size_t>(i)];
     pg.lines[i].y = box.y[static_cast<size_t>(i)];
   }
@@ -141,7 +141,7 @@ void LetterEntry(int16_t& joinsCounter) {
       PageLine& pl = pg.lines[i];
       size_t from = 0;
       for (;;) {
-        std::string t = BlockText(pl.block);
+        std::string t(BlockText(pl.block));
         const size_t k = t.find_first_of(std::string{kGapMark1, kJoinMark}, from);
         if (k == std::string::npos || place >= pg.places) break;
         const int row = R + s + 1 + pl.y;

@@ -1,11 +1,9 @@
 #include "exercises/line_layout.h"
 
 #include "platform/textmode.h"
+#include "rules/task_rules.h"
 
-namespace {
-// Texts of the system are at most 255 characters long.
-constexpr int kMaxText = 255;
-}  // namespace
+using task_rules::kMaxText;
 
 std::string JustifyLine(std::string_view text, int width) {
   std::string s(text.substr(0, kMaxText));

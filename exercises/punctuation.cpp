@@ -126,7 +126,7 @@ Outcome RunAttempt() {
   for (int p = 0; p < tx.placeCount; ++p) {
     const Place& pl = tx.places[p];
     LineBlock& block = tx.lines[pl.line - 1];
-    std::string t = BlockText(block);
+    std::string t(BlockText(block));
     const int row = R + s + 1 + pl.line;
     if (pl.line != prevLine) {
       WriteAt(row, C, t, kBoxAttr);
@@ -206,7 +206,7 @@ Outcome RunAttempt() {
     maxLen = std::max(maxLen, static_cast<int>(BlockText(tx.lines[i]).size()));
   const std::string indent(static_cast<size_t>(std::max(0, (tw - maxLen) / 2)), ' ');
   for (int i = 0; i < tx.n; ++i) {
-    const std::string t = BlockText(tx.lines[i]);
+    const std::string t(BlockText(tx.lines[i]));
     std::string laid;
     if (tx.kind[i] == '*')
       laid = t;

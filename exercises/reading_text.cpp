@@ -108,10 +108,7 @@ void MarkWords(int16_t top) {
 
   OpenBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B), static_cast<int16_t>(X2 + tw + 3),
           static_cast<int16_t>(B + n + 1), 4);
-  for (int r = B + 1; r <= B + n; ++r) PaintAttr(r, X2 - 1, X2 + tw, kPanelAttr);
-  if (n > 0) PutGlyph(B + 1, X2 + tw + 1, kLowerHalfBlock);
-  for (int r = B + 2; r <= B + n; ++r) PutGlyph(r, X2 + tw + 1, kFullBlock);
-  PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnBottom);
+  DrawTitleBand(B + 1, n, X2 - 1, X2 + tw, kShadowOnBottom);
   std::string block;
   for (int i = 0; i < n; ++i) {
     if (i > 0) block += "\r\n";
@@ -152,7 +149,7 @@ void MarkWords(int16_t top) {
   DrawBox(static_cast<int16_t>(X2 - 4), static_cast<int16_t>(B + n + 1),
           static_cast<int16_t>(X2 + tw + 3), static_cast<int16_t>(B + n + 4), 4);
   DrawDivider(B + n + 1, X2 - 4, X2 + tw + 3);
-  PutGlyphs(B + n + 1, X2, X2 + tw + 1, kShadowOnDivider);
+  DrawTitleBand(B + n + 1, 0, X2 - 1, X2 + tw);  // the band's shadow along the new divider
   WriteAt(B + n + 3, X2 + (tw - static_cast<int>(endMessage.size())) / 2, endMessage, kBarAttr);
 
   Session().giveUpLock = true;

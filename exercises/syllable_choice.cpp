@@ -137,10 +137,7 @@ void SyllableChoice() {
       WriteAt(R + j, C + sShift, statement[static_cast<size_t>(j)], kPanelAttr, innerRight);
     // Every page shows its own number over the one the statement was built with.
     if (s > 0) WriteAt(R, C + sShift + 1, std::to_string(score.taskNumber), kPanelAttr, innerRight);
-    for (int r = R; r < R + s; ++r) PaintAttr(r, C, C + Wd, kPanelAttr);
-    if (s > 0) PutGlyph(R, C + Wd + 1, kLowerHalfBlock);
-    for (int r = R + 1; r < R + s; ++r) PutGlyph(r, C + Wd + 1, kFullBlock);
-    PutGlyphs(R + s, C + 1, C + Wd + 1, kShadowOnDivider);
+    DrawTitleBand(R, s, C, C + Wd);
     for (int i = 0; i < n; ++i) {
       const SyllableLine& l = page.lines[i];
       WriteAt(R + s + 1 + l.y, C + tShift + l.x, BlockText(l.text), kBoxAttr, innerRight);

@@ -40,10 +40,7 @@ void ShowTextPage() {
     platform::CrtWrite(lines[static_cast<size_t>(i)]);
   }
 
-  for (int r = R; r < R + n; ++r) PaintAttr(r, C - 1, C + w, kPanelAttr);
-  PutGlyphs(R + n, C, C + w + 1, kShadowOnDivider);
-  PutGlyph(R, C + w + 1, kLowerHalfBlock);
-  for (int r = R + 1; r < R + n; ++r) PutGlyph(r, C + w + 1, kFullBlock);
+  DrawTitleBand(R, n, C - 1, C + w);
 
   platform::GotoXY(1, n + 3);
   const int lead = (w - task_rules::kPromptWidth) / 2;

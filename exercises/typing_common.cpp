@@ -19,16 +19,6 @@ namespace typing {
 
 namespace {
 
-void PutChar(int row, int col, char ch) {
-  if (row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols)
-    platform::CellChar(row, col) = static_cast<uint8_t>(ch);
-}
-
-void PutAttr(int row, int col, uint8_t attr) {
-  if (row >= 0 && row < platform::kRows && col >= 0 && col < platform::kCols)
-    platform::CellAttr(row, col) = attr;
-}
-
 std::string_view Blanks(size_t n) {
   static const std::string blanks(80, ' ');
   return std::string_view(blanks).substr(0, n);
@@ -54,23 +44,11 @@ void ReadStatement(Statement& st) {
 }
 
 LineBlock NewLineBlock(uint8_t size, std::string_view text) {
-  LineBlock b;
-  b.data = static_cast<uint8_t*>(AllocOrDie(size));
-  b.size = size;
-  BlockSet(b, text);
-  return b;
-}
-
-std::string BlockText(const LineBlock& b) {
-  if (!b.data) return {};
-  return std::string(reinterpret_cast<const char*>(b.data + 1), b.data[0]);
+  return {StoreText(text, size - 1u), size};
 }
 
 void BlockSet(LineBlock& b, std::string_view text) {
-  if (!b.data || b.size == 0) return;
-  const size_t n = std::min<size_t>(text.size(), b.size - 1u);
-  b.data[0] = static_cast<uint8_t>(n);
-  std::memcpy(b.data + 1, text.data(), n);
+  if (b.size > 0) SetBlockText(b.data, b.size - 1u, text);
 }
 
 void PlaceCursor(int row, int col) {
@@ -104,11 +82,7 @@ void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShi
   }
   if (writeTaskNumber) WriteAt(R, left, std::to_string(Score().taskNumber), kPanelAttr);
 
-  for (int r = R; r < R + s; ++r)
-    for (int c = C - 1; c <= C + Wd; ++c) PutAttr(r, c, kPanelAttr);
-  PutChar(R, C + Wd + 1, static_cast<char>(0xDC));
-  for (int r = R + 1; r < R + s; ++r) PutChar(r, C + Wd + 1, static_cast<char>(0xDB));
-  for (int c = C; c <= C + Wd + 1; ++c) PutChar(R + s, c, 0x11);
+  DrawTitleBand(R, s, C - 1, C + Wd);
   platform::TextAttr(kBoxAttr);
 }
 

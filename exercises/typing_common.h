@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "exercises/text_block.h"
 #include "rules/task_rules.h"
 #include "screen/cells.h"
 
@@ -37,7 +38,9 @@ struct LineBlock {
   uint8_t size = 0;
 };
 LineBlock NewLineBlock(uint8_t size, std::string_view text);  // text clipped to fit
-std::string BlockText(const LineBlock& b);
+inline std::string_view BlockText(const LineBlock& b) {
+  return ::BlockText(b.data);
+}
 void BlockSet(LineBlock& b, std::string_view text);  // clipped to fit
 
 // Writes `text` through the text window (whole screen) at a 0-based cell.

@@ -5,6 +5,7 @@
 // and the menu texts freed; running out of keys ends the run like the headless
 // front end does.
 #include <cstring>
+#include <optional>
 
 #include "fuzz/fuzz_machine.h"
 #include "keyboard/key_reader.h"
@@ -32,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::HeapMark mark = platform::HeapGetMark();
   const int16_t depth = Screen().depth;
   int32_t result = 0;
+  std::optional<platform::HeapScope> texts;
   const int status = fuzzing::RunGuarded([&] {
-    LoadMenuTree();
+    texts.emplace(LoadMenuTree());
     fuzzing::FuzzCheck(Script().buffer == nullptr, "the menu section was not released");
     for (const Menu& m : Menus().menus) {
       fuzzing::FuzzCheck(m.count >= 0 && m.count <= kMenuLines, "a menu with too many lines");
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzCheck(result == kBackValue || (result >= 0 && result <= 99999),
                      "the walk returned neither the back value nor a lesson offset");
   fuzzing::FuzzCheck(Screen().depth == depth, "the walk left boxes open");
-  FreeMenuTexts();
-  fuzzing::FuzzCheck(platform::HeapUsed() <= mark, "menu texts outlived the walk");
+  FreeMenuTexts(std::move(*texts));
+  fuzzing::FuzzCheck(platform::HeapGetMark() == mark, "menu texts outlived the walk");
   return 0;
 }

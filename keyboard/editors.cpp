@@ -22,10 +22,14 @@ struct EditorKind {
   bool endsWhenFull;
 };
 
-constexpr uint8_t kDoneAttr = 0x23, kTrailerAttr = 0x20, kGapMarkAttr = 0x23;
-constexpr char kGapMark[] = "\x0E\x0F";
+// The finished text and the gap mark in the colour of a right answer; the
+// trailer in the box colour.
+constexpr uint8_t kDoneAttr = kRightAttr, kTrailerAttr = kBoxAttr, kGapMarkAttr = kRightAttr;
+constexpr char kGapMark[] = {static_cast<char>(kGapMarkLeft), static_cast<char>(kGapMarkRight), 0};
 
-void WriteAt(int x, int y, std::string_view text, uint8_t attr, std::string_view trailer) {
+// The field at the window's cell (x, y), 1-based as GotoXY takes it: the text,
+// then the trailer, leaving the cursor after them.
+void WriteField(int x, int y, std::string_view text, uint8_t attr, std::string_view trailer) {
   platform::GotoXY(x, y);
   platform::TextAttr(attr);
   platform::CrtWrite(text);
@@ -46,9 +50,9 @@ std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_vi
 
   for (;;) {
     if (text.empty() && kind.placeholder)
-      WriteAt(ax, ay, kGapMark, kGapMarkAttr, trailer);
+      WriteField(ax, ay, kGapMark, kGapMarkAttr, trailer);
     else
-      WriteAt(ax, ay, text, kind.typingAttr, trailer);
+      WriteField(ax, ay, text, kind.typingAttr, trailer);
     platform::GotoXY(ax + static_cast<int>(pos) - 1, ay);
 
     CursorOn();
@@ -113,7 +117,7 @@ std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_vi
   }
 
   if (escaped) text = "?";
-  WriteAt(ax, ay, text, kDoneAttr, trailer);
+  WriteField(ax, ay, text, kDoneAttr, trailer);
   return text;
 }
 

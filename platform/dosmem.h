@@ -22,13 +22,18 @@ size_t HeapMaxAvail();            // the largest block that can still be allocat
 size_t HeapUsed();
 
 // A heap scope: every block allocated while it lives is freed when it ends (at
-// the end of its C++ scope, or earlier by End).
+// the end of its C++ scope, or earlier by End). Moving it hands the scope on;
+// the scope moved from ends nothing.
 class HeapScope {
  public:
   HeapScope() : mark_(HeapGetMark()) {}
   ~HeapScope() { End(); }
+  HeapScope(HeapScope&& other) noexcept : mark_(other.mark_), open_(other.open_) {
+    other.open_ = false;
+  }
   HeapScope(const HeapScope&) = delete;
   HeapScope& operator=(const HeapScope&) = delete;
+  HeapScope& operator=(HeapScope&&) = delete;
   void End() {
     if (open_) HeapRelease(mark_);
     open_ = false;

@@ -37,7 +37,7 @@ bool Setup() {
 }
 
 uint8_t BoxAttr() {
-  return Setup() ? 0x70 : 0x20;
+  return Setup() ? 0x70 : kBoxAttr;
 }
 uint8_t BackgroundAttr() {
   return Setup() ? 0x08 : 0x21;
@@ -200,7 +200,7 @@ void PaintAttr(int row, int fromCol, int toCol, uint8_t attr) {
 
 void FillRow(int16_t row) {
   if (row < 0 || row >= platform::kRows) return;
-  for (int c = 0; c < platform::kCols; ++c) platform::PutCell(row, c, 0xDB, BackgroundAttr());
+  for (int c = 0; c < platform::kCols; ++c) platform::PutCell(row, c, kFullBlock, BackgroundAttr());
 }
 
 void FillScreen() {
@@ -224,19 +224,30 @@ void PadRight(std::string& text, int16_t width) {
   if (text.size() < w) text.append(w - text.size(), ' ');
 }
 
+void DrawTitleBand(int top, int rows, int left, int right, uint8_t under, int clipLeft,
+                   int clipRight) {
+  const int from = std::max(clipLeft, 0), to = std::min(clipRight, platform::kCols - 1);
+  auto glyph = [&](int row, int col, uint8_t ch) {
+    if (row >= 0 && row < platform::kRows && col >= from && col <= to)
+      platform::CellChar(row, col) = ch;
+  };
+  for (int r = top; r < top + rows; ++r)
+    PaintAttr(r, std::max(left, from), std::min(right, to), kPanelAttr);
+  if (rows > 0) glyph(top, right + 1, kLowerHalfBlock);
+  for (int r = top + 1; r < top + rows; ++r) glyph(r, right + 1, kFullBlock);
+  for (int c = left + 1; c <= right + 1; ++c) glyph(top + rows, c, under);
+}
+
 void OpenTitledBox(int left, int top, int right, int bottom) {
   OpenBox(left, top, right, bottom, 4);
   DrawDivider(top + 2, left, right);
-  PaintAttr(top + 1, left + 2, right - 2, kPanelAttr);
-  for (int c = left + 3; c <= right - 1; ++c)
-    if (c >= 0 && c < platform::kCols && top + 2 >= 0 && top + 2 < platform::kRows)
-      platform::CellChar(top + 2, c) = kShadowOnDivider;
-  if (right - 1 >= 0 && right - 1 < platform::kCols && top + 1 >= 0 && top + 1 < platform::kRows)
-    platform::CellChar(top + 1, right - 1) = kLowerHalfBlock;
+  DrawTitleBand(top + 1, 1, left + 2, right - 2);
 }
 
 void DrawDivider(int row, int left, int right) {
   if (row < 0 || row >= platform::kRows) return;
   for (int c = std::max<int>(left, 0); c <= std::min<int>(right, platform::kCols - 1); ++c)
-    platform::CellChar(row, c) = c == left ? 0x0A : c == right ? 0x0C : 0x0B;
+    platform::CellChar(row, c) = c == left    ? kDividerLeft
+                                 : c == right ? kDividerRight
+                                              : kDividerLine;
 }

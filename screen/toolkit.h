@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/cells.h"
+
 enum class ToolkitVariant { Tutor, Setup };
 
 struct ScreenState {
@@ -46,11 +48,19 @@ std::string FeedbackText(bool praise);
 // `left`, the line (0Bh) between, the right joint (0Ch) at `right`. Only
 // characters change; cells off the screen are skipped.
 void DrawDivider(int row, int left, int right);
+// A title band of `rows` rows from `top`, columns `left` to `right`, painted in
+// the band colour (67h), and its shadow: glyph 220 right of the first row, 219
+// right of each row under it, `under` along the row below the band from left+1
+// to right+1 (glyph 17 where that row is a divider, 18 where it is the box's
+// bottom edge). The text keeps its characters; the band's text is the caller's
+// to write, before or after. Cells outside the columns clipLeft..clipRight or
+// off the screen are not drawn.
+void DrawTitleBand(int top, int rows, int left, int right, uint8_t under = kShadowOnDivider,
+                   int clipLeft = 0, int clipRight = 79);
 // The dialog box of the tutor: the panel frame from (left, top) to (right,
-// bottom) opened as OpenBox does, with a title band on row top+1: the divider
-// under it, the band colour (67h) from left+2 to right-2, its shadow of glyph 220
-// at right-1 and of glyph 17 along the divider from left+3 to right-1. The title
-// itself is the caller's to write.
+// bottom) opened as OpenBox does, with the divider on row top+2 and a title
+// band of one row over it, from left+2 to right-2. The title itself is the
+// caller's to write.
 void OpenTitledBox(int left, int top, int right, int bottom);
 // Characters only from (row, col) on, the cells keep their attributes; the text
 // stops at the screen's edge, so it never runs into the next row.

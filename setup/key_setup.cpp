@@ -18,8 +18,8 @@ namespace {
 
 SetupState setupState;
 
-constexpr uint8_t kFrameAttr = 0x70;   // box interior, picture, the row of characters
-constexpr uint8_t kMarkedAttr = 0x1E;  // assigned characters and the current one
+constexpr uint8_t kFrameAttr = 0x70;     // box interior, picture, the row of characters
+constexpr uint8_t kAssignedAttr = 0x1E;  // assigned characters and the current one
 constexpr uint8_t kHalfBlockAttr = 0x71;
 constexpr uint8_t kTitleAttr = 0x7F;
 constexpr uint8_t kBlank = 0x20;
@@ -104,11 +104,11 @@ void PutMarker() {
   const int col = CharacterColumn(setupState.current);
   if (setupState.kind == SetupKind::Letters) {
     // The letter sits in a blue bar that reaches half a cell beyond it on both sides.
-    platform::CellAttr(kCharacterRow, col) = kMarkedAttr;
+    platform::CellAttr(kCharacterRow, col) = kAssignedAttr;
     platform::PutCell(kCharacterRow, col - 1, kRightHalfBlock, kHalfBlockAttr);
     platform::PutCell(kCharacterRow, col + 1, kLeftHalfBlock, kHalfBlockAttr);
   } else {
-    for (int c = col - 1; c <= col + 1; ++c) platform::CellAttr(kCharacterRow, c) = kMarkedAttr;
+    for (int c = col - 1; c <= col + 1; ++c) platform::CellAttr(kCharacterRow, c) = kAssignedAttr;
   }
 }
 
@@ -129,7 +129,7 @@ void ShowPlaneOnKeys() {
     if (plane[scan] == kNoChar)
       PutOnKey(static_cast<uint8_t>(scan), kBlank, kFrameAttr);
     else
-      PutOnKey(static_cast<uint8_t>(scan), plane[scan], kMarkedAttr);
+      PutOnKey(static_cast<uint8_t>(scan), plane[scan], kAssignedAttr);
   }
 }
 
@@ -219,7 +219,7 @@ void HandleSetupKey(uint8_t scan) {
       s.keyTable[plane + scan] = kNoChar;
       PutOnKey(scan, kBlank, kFrameAttr);
     } else {
-      PutOnKey(scan, ch, kMarkedAttr);
+      PutOnKey(scan, ch, kAssignedAttr);
       s.keyTable[plane + scan] = ch;
       // Letters come in alphabetical order, so the next one is ready at once;
       // a sign is usually wanted on several keys, so it stays.

@@ -3,6 +3,7 @@
 // leave-program dialog or a fatal stop inside one of the parts it calls.
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "exercises/exercises.h"
 #include "keyboard/key_reader.h"
@@ -114,14 +115,14 @@ void MenuLoop() {
     SaveScreen();
     Session().giveUpLock = true;
     platform::Window(1, 1, 80, 25);
-    LoadMenuTree();
+    platform::HeapScope menuTexts = LoadMenuTree();
     FlushKeyboard();
     if (ls.menuReopen)
       for (int i = 0; i < 3; ++i) StuffKey(0, 0x4D);
     std::memcpy(platform::TextMemory(), ls.classRow, sizeof ls.classRow);
     ls.lessonOffset = WalkMenuTree();
     ls.menuReopen = true;
-    FreeMenuTexts();
+    FreeMenuTexts(std::move(menuTexts));
     RestoreScreen();
     if (ls.lessonOffset == kBackValue) return;
 

@@ -22,8 +22,6 @@ using namespace platform::literals;
 namespace {
 
 MenuTree menuTree;
-platform::HeapMark menuHeapMark = 0;
-bool menuTextsHeld = false;
 
 constexpr uint8_t kSkipGlyph = 11;  // lines starting with it are shown but never highlighted
 constexpr size_t kMaxLineText = 100;
@@ -213,9 +211,8 @@ void BuildMenuTree() {
   }
 }
 
-void LoadMenuTree() {
-  menuHeapMark = platform::HeapGetMark();
-  menuTextsHeld = true;
+platform::HeapScope LoadMenuTree() {
+  platform::HeapScope texts;
   const std::string& name = Lesson().menuFileName;
   if (!LoadSection(name, 0)) {
     platform::TextAttr(0x07);
@@ -230,19 +227,17 @@ void LoadMenuTree() {
   }
   BuildMenuTree();
   ReleaseSection();
+  return texts;
 }
 
 void ResetMenuTree() {
   menuTree = MenuTree{};
-  menuHeapMark = 0;
-  menuTextsHeld = false;
 }
 
-void FreeMenuTexts() {
+void FreeMenuTexts(platform::HeapScope texts) {
   for (Menu& m : menuTree.menus)
     for (MenuLine& line : m.lines) line.text.clear();
-  if (menuTextsHeld) platform::HeapRelease(menuHeapMark);
-  menuTextsHeld = false;
+  texts.End();
 }
 
 bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor) {
@@ -266,21 +261,20 @@ bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor) {
     const std::string& text = m.lines[j].text;
     for (size_t i = 0; i < text.size(); ++i) {
       const int col = x + 3 + static_cast<int>(i);
-      if (box.Inside(row, col)) platform::PutCell(row, col, static_cast<uint8_t>(text[i]), 0x20);
+      if (box.Inside(row, col))
+        platform::PutCell(row, col, static_cast<uint8_t>(text[i]), kBoxAttr);
     }
   }
   if (s > 0) {
     const int row = y + s;
-    if (x >= 0) platform::CellChar(row, x) = 10;
-    PutChar(box, row, x + 1, 11);
-    PutChar(box, row, x + 2, 11);
-    for (int c = x + 3; c <= x + w + 4; ++c) PutChar(box, row, c, 17);
-    platform::CellChar(row, box.right) = 12;
-    // The last title line becomes a bar with its shadow to the right and below;
-    // with no title line this lands on the top edge, as it always has.
-    for (int c = x + 2; c <= x + w + 3; ++c)
-      if (c > box.left && c < box.right) platform::CellAttr(row - 1, c) = 0x67;
-    if (x + w + 4 < box.right) platform::CellChar(row - 1, x + w + 4) = 220;
+    if (x >= 0) platform::CellChar(row, x) = kDividerLeft;
+    PutChar(box, row, x + 1, kDividerLine);
+    PutChar(box, row, x + 2, kDividerLine);
+    platform::CellChar(row, box.right) = kDividerRight;
+    // The last title line becomes a band with its shadow to the right and along
+    // the divider, inside the box; with no title line this lands on the top edge,
+    // as it always has.
+    DrawTitleBand(row - 1, 1, x + 2, x + w + 3, kShadowOnDivider, box.left + 1, box.right - 1);
   }
 
   const int first = s + 2;
@@ -307,9 +301,9 @@ bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor) {
 
   uint16_t key;
   while (true) {
-    PaintBar(box, y + c, x, w, 0x43);
+    PaintBar(box, y + c, x, w, kBarAttr);
     key = ReadKeyCode();
-    PaintBar(box, y + c, x, w, 0x20);
+    PaintBar(box, y + c, x, w, kBoxAttr);
     if (key == kKeyUp)
       move(-1);
     else if (key == kKeyDown)
@@ -349,7 +343,7 @@ int32_t WalkMenuTree() {
   auto open = [&](int16_t menu) {
     path.push_back(menu);
     SaveScreen();
-    platform::TextAttr(0x20);
+    platform::TextAttr(kBoxAttr);
   };
 
   open(0);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosmem.h"
+
 constexpr int kMenuCount = 30;
 constexpr int kMenuLines = 24;
 constexpr int32_t kNoValue = -1;
@@ -39,12 +41,13 @@ bool ParseNumber(std::string_view text, int32_t& value);
 // Builds the tree from the lesson script now loaded (the menu file's section).
 void BuildMenuTree();
 // Loads the menu file of the class and builds the tree; a missing file ends the
-// program with "Нету <file>!".
-void LoadMenuTree();
-// The tree as at program start: no menus, no heap scope held.
+// program with "Нету <file>!". What it allocates lives in the heap scope it
+// returns, until FreeMenuTexts ends it (or the scope goes out of its C++ scope).
+[[nodiscard]] platform::HeapScope LoadMenuTree();
+// The tree as at program start: no menus.
 void ResetMenuTree();
-// Ends the heap scope of the menu texts that LoadMenuTree opened.
-void FreeMenuTexts();
+// Drops the menu lines' texts and ends the heap scope LoadMenuTree returned.
+void FreeMenuTexts(platform::HeapScope texts);
 int32_t WalkMenuTree();
 bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor);
 int16_t MenuWidth(const Menu& menu);

@@ -411,7 +411,7 @@ TEST(LoadMenuTree, MissingMenuFileEndsTheProgram) {
   platform::SetProgramPath((fs::path(pattern) / "tutor").string());
   Lesson().menuFileName = "700.ovl";
   FillScreen();
-  EXPECT_EQ(RunUntilHaltF([] { LoadMenuTree(); }), 1);
+  EXPECT_EQ(RunUntilHaltF([] { (void)LoadMenuTree(); }), 1);
   EXPECT_EQ(RowBytes(0, 0, 13), "Нету 700.ovl!"_866);
   EXPECT_EQ(platform::CellAttr(0, 0), 0x07);
   EXPECT_EQ(RowBytes(1, 0, 80), std::string(80, ' '));

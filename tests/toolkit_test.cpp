@@ -418,3 +418,41 @@ TEST(DrawDivider, JointsAtTheEndsLineBetweenCharactersOnly) {
   EXPECT_EQ(platform::CellChar(7, 79), 0x0B);
   DrawDivider(25, 0, 10);  // a row below the screen writes nothing
 }
+
+TEST(DrawTitleBand, BandColourShadowRightAndBelowWithinTheColumns) {
+  testing_support::FreshMachine();
+  FillWith('.', 0x20);
+  DrawTitleBand(3, 3, 10, 20, kShadowOnBottom);
+  for (int r = 3; r <= 5; ++r) {
+    EXPECT_EQ(CellAttr(r, 9), 0x20) << r;
+    for (int c = 10; c <= 20; ++c) EXPECT_EQ(CellAttr(r, c), 0x67) << r << "," << c;
+    EXPECT_EQ(CellChar(r, 15), '.') << "the band's text stays";
+    EXPECT_EQ(CellAttr(r, 21), 0x20) << "the shadow changes characters only";
+  }
+  EXPECT_EQ(CellChar(3, 21), 220);
+  EXPECT_EQ(CellChar(4, 21), 219);
+  EXPECT_EQ(CellChar(5, 21), 219);
+  EXPECT_EQ(CellChar(6, 10), '.');
+  for (int c = 11; c <= 21; ++c) EXPECT_EQ(CellChar(6, c), 18) << c;
+  EXPECT_EQ(CellChar(6, 22), '.');
+
+  // No rows: only the shadow along the row, glyph 17 unless told otherwise.
+  DrawTitleBand(8, 0, 10, 20);
+  EXPECT_EQ(CellAttr(8, 15), 0x20);
+  EXPECT_EQ(CellChar(8, 21), 17);
+
+  // Clipped to columns 31..39 (a box cut at column 40): nothing on its frame.
+  DrawTitleBand(12, 1, 30, 45, kShadowOnDivider, 31, 39);
+  EXPECT_EQ(CellAttr(12, 30), 0x20);
+  EXPECT_EQ(CellAttr(12, 31), 0x67);
+  EXPECT_EQ(CellAttr(12, 39), 0x67);
+  EXPECT_EQ(CellAttr(12, 40), 0x20);
+  EXPECT_EQ(CellChar(12, 46), '.') << "the half block right of the band is outside";
+  EXPECT_EQ(CellChar(13, 31), 17);
+  EXPECT_EQ(CellChar(13, 39), 17);
+  EXPECT_EQ(CellChar(13, 40), '.');
+
+  // At the screen's edges nothing is written past them.
+  DrawTitleBand(24, 2, 70, 79);
+  EXPECT_EQ(CellAttr(24, 79), 0x67);
+}
