@@ -19,6 +19,9 @@ using task_rules::kJoinMark;
 using task_rules::kSignMark;
 using task_rules::SanitizeBodyLine;
 using task_rules::TakePlace;
+// The line texts carry the letter gap in the glyphs the screen shows it with.
+static_assert(kGapMark1 == static_cast<char>(kGapMarkLeft) &&
+              kGapMark2 == static_cast<char>(kGapMarkRight));
 constexpr char kHighlight = 0x10;                      // the place being asked (punctuation)
 constexpr char kEmptyWrong = 0x14;                     // a wrong empty letter answer
 constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank

@@ -12,7 +12,7 @@ namespace journal {
 
 namespace {
 
-constexpr uint8_t kBoxAttr = 0x1F;  // bright white on blue
+constexpr uint8_t kNoticeAttr = 0x1F;  // bright white on blue
 constexpr uint16_t kEnterScan = 0x1C;
 constexpr int kInnerWidth = 70;
 
@@ -42,7 +42,7 @@ std::string Fit(std::string text) {
 }
 
 void Put(int row, int col, std::string_view text) {
-  for (char c : text) platform::PutCell(row, col++, static_cast<uint8_t>(c), kBoxAttr);
+  for (char c : text) platform::PutCell(row, col++, static_cast<uint8_t>(c), kNoticeAttr);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void ShowResultsNotice(const std::string& reason, const std::string& folder) {
       if (r == top && c == right) ch = 0xBB;
       if (r == bottom && c == left) ch = 0xC8;
       if (r == bottom && c == right) ch = 0xBC;
-      platform::PutCell(r, c, ch, kBoxAttr);
+      platform::PutCell(r, c, ch, kNoticeAttr);
     }
   for (size_t i = 0; i < lines.size(); ++i) Put(top + 1 + static_cast<int>(i), left + 2, lines[i]);
   while ((platform::BiosReadKey() >> 8) != kEnterScan) {

@@ -124,24 +124,25 @@ std::string RunEditor(const EditorKind& kind, uint16_t maxLenArg, std::string_vi
 }  // namespace
 
 std::string EditUpperLetters(uint16_t maxLen, std::string_view trailer) {
-  return RunEditor({PlaneRule::Capital, true, 0x43, false, false}, maxLen, trailer);
+  return RunEditor({PlaneRule::Capital, true, kBarAttr, false, false}, maxLen, trailer);
 }
 
 std::string EditLetters(uint16_t maxLen, std::string_view trailer) {
-  return RunEditor({PlaneRule::ShiftSelects, true, 0x23, false, false}, maxLen, trailer);
+  return RunEditor({PlaneRule::ShiftSelects, true, kRightAttr, false, false}, maxLen, trailer);
 }
 
 std::string EditName(uint16_t maxLen, std::string_view trailer, std::string_view start) {
-  return RunEditor({PlaneRule::ShiftSelects, false, 0x23, false, false}, maxLen, trailer, start);
+  return RunEditor({PlaneRule::ShiftSelects, false, kRightAttr, false, false}, maxLen, trailer,
+                   start);
 }
 
 std::string EditSigns(uint16_t maxLen, std::string_view trailer) {
-  return RunEditor({PlaneRule::Signs, false, 0x23, true, true}, maxLen, trailer);
+  return RunEditor({PlaneRule::Signs, false, kRightAttr, true, true}, maxLen, trailer);
 }
 
 std::string ReadSignKey(std::string_view trailer) {
   CursorOff();
-  platform::TextAttr(0xA3);
+  platform::TextAttr(kAskedAttr);
   platform::CrtWrite('\x17');
   platform::TextAttr(kTrailerAttr);
   platform::CrtWrite(trailer);

@@ -51,9 +51,9 @@ bool GiveUpDialog() {
   int marked = 11;
   bool yes = false;
   for (;;) {
-    PaintAttr(marked, 45, 49, 0x43);
+    PaintAttr(marked, 45, 49, kBarAttr);
     const uint16_t key = platform::BiosReadKey();
-    PaintAttr(marked, 45, 49, 0x20);
+    PaintAttr(marked, 45, 49, kBoxAttr);
     const bool enter = (key & 0xFF) == 13;
     yes = marked == 11;
     marked = marked == 11 ? 12 : 11;

@@ -47,10 +47,6 @@ bool BiosKeyWaiting() {
   return !BiosBufferEmpty();
 }
 
-uint16_t BiosPeekKey() {
-  return BiosKeyWaiting() ? kb.buffer[kb.head] : 0;
-}
-
 void BiosWaitKeyWaiting() {
   while (BiosBufferEmpty()) ActiveFrontEnd().WaitForInput();
 }

@@ -21,7 +21,6 @@ void ResetKeyboard();
 
 uint16_t BiosReadKey();     // service 00h: waits for a key and takes it
 bool BiosKeyWaiting();      // service 01h: is a key waiting? never blocks, never takes
-uint16_t BiosPeekKey();     // the waiting key (0 when none)
 void BiosWaitKeyWaiting();  // waits until a key is waiting, without taking it
 bool BiosStoreKey(uint8_t ascii, uint8_t scan);  // service 05h; false when full
 void BiosFlush();                                // tail := head

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 std::string programPath;
-int injectedCode = 0;
-uint32_t injectedAfter = 0;
 
 int DosCodeOf(int err, bool writing) {
   switch (err) {
@@ -54,13 +52,6 @@ int DosOpenRead(const std::string& path, DosFile& f) {
   return status.error == EINVAL ? 5 : DosCodeOf(status.error, false);
 }
 
-int DosCreate(const std::string& path, DosFile& f) {
-  f = DosFile{};
-  f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (f.fd < 0) return DosCodeOf(errno, true);
-  return 0;
-}
-
 int DosFileSize(DosFile& f, int32_t& size) {
   if (f.fd < 0) return 103;
   struct stat st;
@@ -92,33 +83,6 @@ int DosRead(DosFile& f, void* buf, uint32_t count, uint32_t& got) {
   return 0;
 }
 
-int DosWrite(DosFile& f, const void* buf, uint32_t count, uint32_t& written) {
-  written = 0;
-  if (f.fd < 0) return 103;
-  const auto* p = static_cast<const unsigned char*>(buf);
-  while (written < count) {
-    uint32_t chunk = count - written;
-    if (injectedCode != 0) {
-      if (injectedAfter == 0) return injectedCode;
-      if (chunk > injectedAfter) chunk = injectedAfter;
-    }
-    ssize_t n = ::write(f.fd, p + written, chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == ENOSPC ? 101 : DosCodeOf(errno, true);
-    }
-    written += static_cast<uint32_t>(n);
-    if (injectedCode != 0) injectedAfter -= static_cast<uint32_t>(n);
-  }
-  return 0;
-}
-
-int DosFlush(DosFile& f) {
-  if (f.fd < 0) return 103;
-  if (::fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) return DosCodeOf(errno, true);
-  return 0;
-}
-
 DosFile::~DosFile() {
   if (fd >= 0) ::close(fd);
 }
@@ -137,16 +101,6 @@ int DosClose(DosFile& f) {
   int rc = ::close(f.fd);
   f.fd = -1;
   return rc == 0 ? 0 : DosCodeOf(errno, true);
-}
-
-int DosRename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return DosCodeOf(errno, true);
-  return 0;
-}
-
-int DosErase(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) return DosCodeOf(errno, true);
-  return 0;
 }
 
 std::string CurrentDirectory() {
@@ -197,11 +151,6 @@ std::string DirectoryPart(const std::string& path) {
   size_t n = path.size();
   while (n > 0 && path[n - 1] != '/' && path[n - 1] != '\\' && path[n - 1] != ':') --n;
   return path.substr(0, n);
-}
-
-void InjectWriteFailure(int code, uint32_t afterBytes) {
-  injectedCode = code;
-  injectedAfter = afterBytes;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// DOS file services as the programs use them. Every call returns 0 or the DOS
-// error code of its failure (2 file not found, 3 path not found, 5 access denied,
-// 6 invalid handle, 100 read error, 101 write error, 103 file not open).
+// DOS file services as the programs use them to read (they write their files
+// through safefile/). Every call returns 0 or the DOS error code of its failure
+// (2 file not found, 3 path not found, 5 access denied, 6 invalid handle, 100
+// read error, 101 write error, 103 file not open).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,17 +22,11 @@ struct DosFile {
 
 // Opening into a DosFile that holds a file closes that one first.
 [[nodiscard]] int DosOpenRead(const std::string& path, DosFile& f);
-[[nodiscard]] int DosCreate(const std::string& path,
-                            DosFile& f);  // create or truncate, for writing
 [[nodiscard]] int DosFileSize(DosFile& f, int32_t& size);
 [[nodiscard]] int DosSeek(DosFile& f, int32_t pos);
 [[nodiscard]] int DosRead(DosFile& f, void* buf, uint32_t count,
                           uint32_t& got);  // short read is no error
-[[nodiscard]] int DosWrite(DosFile& f, const void* buf, uint32_t count, uint32_t& written);
-[[nodiscard]] int DosFlush(DosFile& f);  // to the device
 [[nodiscard]] int DosClose(DosFile& f);
-[[nodiscard]] int DosRename(const std::string& from, const std::string& to);  // replaces `to`
-[[nodiscard]] int DosErase(const std::string& path);
 
 // Argument 0 as the program was started, made absolute (symbolic links are not
 // resolved). The programs cut it back to its directory themselves.
@@ -40,8 +35,5 @@ void SetProgramPath(const std::string& argv0);
 // The directory part of a path: everything up to and including the last '/', '\' or ':'.
 std::string DirectoryPart(const std::string& path);
 std::string CurrentDirectory();
-
-// Test hook: the next DosWrite calls fail with this code after `afterBytes` bytes.
-void InjectWriteFailure(int code, uint32_t afterBytes);
 
 }  // namespace platform

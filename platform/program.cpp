@@ -152,10 +152,6 @@ bool RussianLocale() {
   HaltWithMessage(code, programName + ": " + reason + "\n");
 }
 
-const std::string& ProgramName() {
-  return programName;
-}
-
 void ResetMachine() {
   ResetVideo();
   ResetKeyboard();

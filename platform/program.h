@@ -21,8 +21,6 @@ struct HaltRequest {
 // A fatal stop: the screen shows what the program showed; standard error gets
 // one plain line "PROGRAM: REASON" (what failed, on which file, what to do).
 [[noreturn]] void HaltWithReason(int code, const std::string& reason);
-// The running program's name ("tutor", "keyletters", ...).
-const std::string& ProgramName();
 
 struct ProgramInfo {
   const char* name;       // "tutor", "keyletters", "keysigns"

@@ -32,7 +32,7 @@ void PutChar(int row, int col, uint8_t ch) {
 }
 
 void Plain(std::string_view text) {
-  platform::TextAttr(0x20);
+  platform::TextAttr(kBoxAttr);
   platform::CrtWrite(text);
 }
 

@@ -9,6 +9,8 @@ constexpr uint8_t kGapMarkLeft = 14, kGapMarkRight = 15;  // a letter gap over t
 constexpr uint8_t kShadowOnDivider = 17, kShadowOnBottom = 18;
 constexpr uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
 constexpr uint8_t kFullBlock = 219, kLowerHalfBlock = 220;
+// The word "класс" of the top row, in ten glyphs of the title font.
+inline constexpr uint8_t kClassWordGlyphs[10] = {190, 191, 192, 193, 194, 195, 196, 197, 196, 197};
 
 // Attributes: the box, right and wrong answers, the bar of hints and prompts,
 // the title band, a marked line in the box and on the bar, the place asked.

@@ -165,10 +165,6 @@ void DrawScreen() {
 
 }  // namespace
 
-SetupState& KeySetup() {
-  return setupState;
-}
-
 void ResetKeySetupState(SetupKind kind) {
   setupState = SetupState{};
   setupState.kind = kind;

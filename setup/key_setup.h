@@ -24,7 +24,6 @@ struct SetupState {
   uint8_t previousKey = 0;  // scan code handled last; 0 also after a Del that restored
 };
 
-SetupState& KeySetup();
 void ResetKeySetupState(SetupKind kind);
 
 // The characters the program hands out, in CP866: 32 capitals or 10 signs.

@@ -33,9 +33,8 @@ void ChooseClass() {
   constexpr std::string_view strip =
       "   5 Класс       6 Класс       7 Класс       8 класс       9 класс   "_866;
   for (size_t i = 0; i < strip.size(); ++i)
-    platform::PutCell(6, 6 + static_cast<int>(i), static_cast<uint8_t>(strip[i]), 0x20);
-  static constexpr uint8_t kClassWord[10] = {190, 191, 192, 193, 194, 195, 196, 197, 196, 197};
-  for (int i = 0; i < 10; ++i) platform::CellChar(0, 37 + i) = kClassWord[i];
+    platform::PutCell(6, 6 + static_cast<int>(i), static_cast<uint8_t>(strip[i]), kBoxAttr);
+  for (int i = 0; i < 10; ++i) platform::CellChar(0, 37 + i) = kClassWordGlyphs[i];
 
   int16_t& index = ls.classIndex;
   if (index < 0 || index > 4) index = 0;
@@ -43,9 +42,9 @@ void ChooseClass() {
   do {
     platform::CellChar(0, 33) = static_cast<uint8_t>(180 + 2 * index);
     platform::CellChar(0, 34) = static_cast<uint8_t>(181 + 2 * index);
-    PaintAttr(6, 7 + 14 * index, 17 + 14 * index, 0x43);
+    PaintAttr(6, 7 + 14 * index, 17 + 14 * index, kBarAttr);
     key = ReadKeyCode();
-    PaintAttr(6, 7 + 14 * index, 17 + 14 * index, 0x20);
+    PaintAttr(6, 7 + 14 * index, 17 + 14 * index, kBoxAttr);
     if (key == kKeyLeft)
       index = static_cast<int16_t>(index == 0 ? 4 : index - 1);
     else if (key == kKeyRight)
@@ -72,10 +71,10 @@ void ConfirmExit() {
   int selection = 0;
   uint8_t key;
   do {
-    PaintAttr(15 + selection, 45, 49, 0x43);
+    PaintAttr(15 + selection, 45, 49, kBarAttr);
     key = platform::CrtReadKey();
     if (key == 0) platform::CrtReadKey();  // the second half of an extended key
-    PaintAttr(15 + selection, 45, 49, 0x20);
+    PaintAttr(15 + selection, 45, 49, kBoxAttr);
     selection = 1 - selection;
   } while (key != 13);
 

@@ -161,8 +161,7 @@ void DrawTopRow() {
   for (int c = 0; c < platform::kCols; ++c) platform::PutCell(0, c, ' ', 0x20);
   platform::CellChar(0, 1) = static_cast<uint8_t>(180 + 2 * k);
   platform::CellChar(0, 2) = static_cast<uint8_t>(181 + 2 * k);
-  static constexpr uint8_t kClassWord[10] = {190, 191, 192, 193, 194, 195, 196, 197, 196, 197};
-  for (int i = 0; i < 10; ++i) platform::CellChar(0, 5 + i) = kClassWord[i];
+  for (int i = 0; i < 10; ++i) platform::CellChar(0, 5 + i) = kClassWordGlyphs[i];
   // Right-aligned so that the title ends in column 78; a title longer than the
   // row loses its beginning at the left edge of the screen.
   const std::string& title = Results().lessonTitle;

@@ -272,9 +272,4 @@ bool TakeResumed() {
   return true;
 }
 
-const int* FatalSignals(int& count) {
-  count = static_cast<int>(Fatal().size());
-  return Fatal().data();
-}
-
 }  // namespace platform::terminal

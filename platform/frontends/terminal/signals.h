@@ -36,7 +36,4 @@ void DrainSignalWake();
 bool TakeResized();
 bool TakeResumed();
 
-// Every signal whose default action ends the process (for the tests).
-const int* FatalSignals(int& count);
-
 }  // namespace platform::terminal
