@@ -617,10 +617,15 @@ constexpr int kPad = F;
 constexpr int kHashBits = 15;
 
 struct MatchFinder {
+  // Each position's link to the previous one of equal hash. Twice the window, so
+  // that positions inserted ahead of the search never take the place of a link
+  // still inside it: every chain leads back.
+  static constexpr int kLinks = 2 * N;
+
   std::vector<uint8_t> buf;
   int32_t end;  // one past the last data byte in buf
   std::vector<int32_t> head;
-  int32_t prev[N];
+  std::vector<int32_t> prev;
   int maxChain;
   int maxDist;
 
@@ -628,11 +633,11 @@ struct MatchFinder {
       : buf(kPad + size + 16, 0),
         end(static_cast<int32_t>(kPad + size)),
         head(size_t(1) << kHashBits, -N - 1),
+        prev(kLinks, -N - 1),
         maxChain(chain),
         maxDist(dist) {
     std::memset(buf.data(), ' ', kPad);
     if (size) std::memcpy(buf.data() + kPad, data, size);
-    for (int i = 0; i < N; ++i) prev[i] = -N - 1;
   }
 
   static unsigned Hash(const uint8_t* p) {
@@ -643,7 +648,7 @@ struct MatchFinder {
   void Insert(int32_t pos) {
     if (pos + 2 >= end) return;
     const unsigned h = Hash(&buf[pos]);
-    prev[pos & (N - 1)] = head[h];
+    prev[static_cast<size_t>(pos & (kLinks - 1))] = head[h];
     head[h] = pos;
   }
 
@@ -680,7 +685,7 @@ struct MatchFinder {
           if (len == limit) break;
         }
       }
-      cand = prev[cand & (N - 1)];
+      cand = prev[static_cast<size_t>(cand & (kLinks - 1))];
     }
     if (bestLen <= THRESHOLD) bestLen = 0;
   }
@@ -704,93 +709,121 @@ constexpr int kTakeAsItStands = F;
 struct Prices {
   uint8_t symbol[N_CHAR];  // bits of each symbol's code
 
+  // A parent comes after its children in the node order, so one walk down from
+  // the root gives every node its depth.
   void Take(const Model& m) {
-    for (int c = 0; c < N_CHAR; ++c) {
-      int len = 0;
-      unsigned k = m.prnt[c + T];
-      do {
-        ++len;
-        k = m.prnt[k];
-      } while (k != static_cast<unsigned>(R));
-      symbol[c] = static_cast<uint8_t>(len);
-    }
+    uint8_t depth[T];
+    depth[R] = 0;
+    for (int k = R - 1; k >= 0; --k) depth[k] = static_cast<uint8_t>(depth[m.prnt[k]] + 1);
+    for (int c = 0; c < N_CHAR; ++c) symbol[c] = depth[m.prnt[c + T]];
   }
   int Literal(uint8_t b) const { return symbol[b]; }
-  int Match(int len, int dist) const {
-    return symbol[255 - THRESHOLD + len] + kPos.p_len[static_cast<unsigned>(dist - 1) >> 6] + 6;
+  int Length(int len) const { return symbol[255 - THRESHOLD + len]; }
+  static int Position(int dist) { return kPos.p_len[static_cast<unsigned>(dist - 1) >> 6] + 6; }
+};
+
+// The matches of a block's positions, one list after another: for each match
+// length the nearest distance that reaches it (a walk along the hash chain from
+// the nearest candidate notes each one longer than all before), so a position
+// has at most F - THRESHOLD of them.
+struct BlockMatches {
+  std::vector<uint32_t> first;  // first[i]: where position i's matches start
+  std::vector<uint16_t> len;
+  std::vector<uint16_t> dist;
+  uint32_t count = 0;
+
+  explicit BlockMatches(int positions)
+      : first(static_cast<size_t>(positions) + 1),
+        len(static_cast<size_t>(positions) * (F - THRESHOLD)),
+        dist(len.size()) {}
+  uint16_t Longest() const { return len[count - 1]; }
+};
+
+// Adds the matches at pos to the list; returns how many it found. With `insert`
+// the position joins the match finder on the way (the hash is the same).
+int FindAll(MatchFinder& mf, int32_t pos, int limit, bool insert, BlockMatches& out) {
+  if (limit <= THRESHOLD) {  // at the end of a block's parse, not of the data
+    if (insert) mf.Insert(pos);
+    return 0;
   }
-};
-
-// For each match length the nearest distance that reaches it: a walk along the
-// hash chain from the nearest candidate notes each one longer than all before.
-struct MatchList {
-  int count = 0;
-  int len[F + 1];
-  int dist[F + 1];
-};
-
-void FindAll(const MatchFinder& mf, int32_t pos, int limit, MatchList& out) {
-  out.count = 0;
-  if (limit <= THRESHOLD) return;
-  const uint8_t* here = &mf.buf[pos];
+  const uint8_t* here = &mf.buf[static_cast<size_t>(pos)];
+  int32_t& head = mf.head[MatchFinder::Hash(here)];
+  int32_t cand = head;
+  if (insert) {
+    mf.prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
+    head = pos;
+  } else {
+    // A block's parse runs ahead of its end, and the positions it inserted
+    // there are met again by the next block: skip them.
+    while (cand >= pos) cand = mf.prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
+  }
+  // Every position in the chains is at least 0, the empty links far below.
   const int32_t oldest = pos - mf.maxDist;
-  int32_t cand = mf.head[MatchFinder::Hash(here)];
-  // A block's parse runs ahead of its end, and the positions it inserted there
-  // are met again by the next block: skip them. Their links also took the
-  // places of the oldest positions' links, so a walk ends at a link that does
-  // not lead back.
-  while (cand >= pos) cand = mf.prev[cand & (N - 1)];
+  const uint32_t start = out.count;
   int best = THRESHOLD;
-  int chain = mf.maxChain;
-  while (cand >= oldest && cand >= 0 && cand < pos && chain-- > 0) {
-    const uint8_t* there = &mf.buf[cand];
+  for (int chain = mf.maxChain; cand >= oldest && chain > 0; --chain) {
+    const uint8_t* there = &mf.buf[static_cast<size_t>(cand)];
     if (there[best] == here[best] && there[0] == here[0]) {
       const int len = MatchFinder::CommonLength(here, there, limit);
       if (len > best) {
         best = len;
-        out.len[out.count] = len;
-        out.dist[out.count] = pos - cand;
+        out.len[out.count] = static_cast<uint16_t>(len);
+        out.dist[out.count] = static_cast<uint16_t>(pos - cand);
         ++out.count;
         if (len == limit) break;
       }
     }
-    cand = mf.prev[cand & (N - 1)];
+    cand = mf.prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
   }
+  return static_cast<int>(out.count - start);
 }
-
-struct Step {
-  uint32_t cost;  // bits from the block's start to here
-  uint16_t len;   // how this position was reached: 1 for a literal
-  uint16_t dist;
-};
 
 // The cheapest way through a block's positions at the given prices; every
-// position's matches are found beforehand. Fills `chosen` back to front.
-void ParseBlock(const Prices& prices, const uint8_t* bytes, int parseLen,
-                const std::vector<uint32_t>& firstMatch, const std::vector<uint16_t>& matchLen,
-                const std::vector<uint16_t>& matchDist, std::vector<Step>& steps,
-                std::vector<uint32_t>& chosen) {
-  steps[0] = {0, 0, 0};
-  for (int i = 1; i <= parseLen; ++i) steps[i].cost = UINT32_MAX;
-  for (int i = 0; i < parseLen; ++i) {
-    const uint32_t here = steps[i].cost;
-    const uint32_t lit = here + static_cast<uint32_t>(prices.Literal(bytes[i]));
-    if (lit < steps[i + 1].cost) steps[i + 1] = {lit, 1, 0};
-    int shortest = THRESHOLD + 1;
-    for (uint32_t k = firstMatch[i]; k < firstMatch[i + 1]; ++k) {
-      const int dist = matchDist[k];
-      for (int len = shortest; len <= matchLen[k]; ++len) {
-        const uint32_t cost = here + static_cast<uint32_t>(prices.Match(len, dist));
-        if (cost < steps[i + len].cost)
-          steps[i + len] = {cost, static_cast<uint16_t>(len), static_cast<uint16_t>(dist)};
+// position's matches are found beforehand. For each position, the bits from the
+// block's start and the step that reaches it (len << 16 | dist; len 1 for a
+// literal), kept apart so that the loop over a match's lengths runs on plain
+// arrays.
+struct Parse {
+  std::vector<int32_t> cost;
+  std::vector<uint32_t> step;
+  std::vector<uint32_t> chosen;  // the cheapest steps, back to front
+
+  explicit Parse(int positions) : cost(static_cast<size_t>(positions) + 1), step(cost.size()) {}
+
+  void Run(const Prices& prices, const uint8_t* bytes, int parseLen, const BlockMatches& m) {
+    int32_t lengthBits[F + 1];
+    for (int len = THRESHOLD + 1; len <= F; ++len) lengthBits[len] = prices.Length(len);
+    cost[0] = 0;
+    for (int i = 1; i <= parseLen; ++i) cost[static_cast<size_t>(i)] = INT32_MAX / 2;
+    for (int i = 0; i < parseLen; ++i) {
+      const int32_t here = cost[static_cast<size_t>(i)];
+      int32_t* to = &cost[static_cast<size_t>(i)];
+      uint32_t* how = &step[static_cast<size_t>(i)];
+      const int32_t lit = here + prices.Literal(bytes[i]);
+      if (lit < to[1]) {
+        to[1] = lit;
+        how[1] = 1u << 16;
       }
-      shortest = matchLen[k] + 1;
+      int shortest = THRESHOLD + 1;
+      for (uint32_t k = m.first[static_cast<size_t>(i)]; k < m.first[static_cast<size_t>(i) + 1];
+           ++k) {
+        const int dist = m.dist[k];
+        const int longest = m.len[k];
+        const int32_t base = here + Prices::Position(dist);
+        for (int len = shortest; len <= longest; ++len) {
+          const int32_t c = base + lengthBits[len];
+          const bool better = c < to[len];
+          to[len] = better ? c : to[len];
+          how[len] = better ? static_cast<uint32_t>(len << 16 | dist) : how[len];
+        }
+        shortest = longest + 1;
+      }
     }
+    chosen.clear();
+    for (int i = parseLen; i > 0; i -= static_cast<int>(step[static_cast<size_t>(i)] >> 16))
+      chosen.push_back(step[static_cast<size_t>(i)]);
   }
-  chosen.clear();
-  for (int i = parseLen; i > 0; i -= steps[i].len)
-    chosen.push_back(static_cast<uint32_t>(steps[i].len) << 16 | steps[i].dist);
-}
+};
 
 }  // namespace
 
@@ -802,47 +835,37 @@ std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
 
   // A block's parse runs F positions past its end, so that a match may cross
   // it; the steps that start inside the block are coded, the rest parsed again.
-  std::vector<Step> steps(kParseBlock + F + 1);
-  std::vector<uint32_t> chosen;  // the parse, back to front: len << 16 | dist
-  std::vector<uint32_t> firstMatch(kParseBlock + F + 1);
-  std::vector<uint16_t> matchLen, matchDist;
+  BlockMatches matches(kParseBlock + F);
+  Parse parse(kParseBlock + F);
   Prices prices;
-  MatchList matches;
   int32_t inserted = kPad;  // positions before this are in the match finder
   for (int32_t start = kPad; start < mf.end;) {
     const int blockLen = static_cast<int>(std::min<int32_t>(kParseBlock, mf.end - start));
     const int parseLen = static_cast<int>(std::min<int32_t>(blockLen + F, mf.end - start));
-    matchLen.clear();
-    matchDist.clear();
+    matches.count = 0;
     int skip = 0;
     for (int i = 0; i < parseLen; ++i) {
       const int32_t pos = start + i;
-      firstMatch[i] = static_cast<uint32_t>(matchLen.size());
+      matches.first[static_cast<size_t>(i)] = matches.count;
+      const bool insert = pos >= inserted;
       if (skip > 0) {
         --skip;
-        matches.count = 0;
-      } else {
-        FindAll(mf, pos, std::min(F, parseLen - i), matches);
-        if (matches.count > 0 && matches.len[matches.count - 1] >= kTakeAsItStands)
-          skip = matches.len[matches.count - 1] - 1;
+        if (insert) mf.Insert(pos);
+      } else if (FindAll(mf, pos, std::min(F, parseLen - i), insert, matches) > 0 &&
+                 matches.Longest() >= kTakeAsItStands) {
+        skip = matches.Longest() - 1;
       }
-      for (int k = 0; k < matches.count; ++k) {
-        matchLen.push_back(static_cast<uint16_t>(matches.len[k]));
-        matchDist.push_back(static_cast<uint16_t>(matches.dist[k]));
-      }
-      if (pos >= inserted) {
-        mf.Insert(pos);
-        inserted = pos + 1;
-      }
+      if (insert) inserted = pos + 1;
     }
-    firstMatch[parseLen] = static_cast<uint32_t>(matchLen.size());
+    matches.first[static_cast<size_t>(parseLen)] = matches.count;
     prices.Take(coder.m);
-    ParseBlock(prices, &mf.buf[start], parseLen, firstMatch, matchLen, matchDist, steps, chosen);
+    parse.Run(prices, &mf.buf[static_cast<size_t>(start)], parseLen, matches);
     int32_t pos = start;
-    for (auto it = chosen.rbegin(); it != chosen.rend() && pos < start + blockLen; ++it) {
+    for (auto it = parse.chosen.rbegin(); it != parse.chosen.rend() && pos < start + blockLen;
+         ++it) {
       const int len = static_cast<int>(*it >> 16);
       if (len == 1) {
-        coder.Literal(mf.buf[pos]);
+        coder.Literal(mf.buf[static_cast<size_t>(pos)]);
       } else {
         coder.Match(len, static_cast<int>(*it & 0xFFFF));
       }
