@@ -270,7 +270,7 @@ bool MenuPopup(int16_t menu, int16_t x, int16_t y, int16_t& cursor) {
     if (x >= 0) platform::CellChar(row, x) = kDividerLeft;
     PutChar(box, row, x + 1, kDividerLine);
     PutChar(box, row, x + 2, kDividerLine);
-    platform::CellChar(row, box.right) = kDividerRight;
+    if (box.right >= 0) platform::CellChar(row, box.right) = kDividerRight;
     // The last title line becomes a band with its shadow to the right and along
     // the divider, inside the box; with no title line this lands on the top edge,
     // as it always has.

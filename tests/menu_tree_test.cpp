@@ -402,6 +402,24 @@ TEST(WalkMenuTree, BoxesAtTheScreenEdgeAreClipped) {
   EXPECT_EQ(Bells(rec), 0);
 }
 
+TEST(WalkMenuTree, ABoxEndingLeftOfTheScreenWritesNothingOnTheRowsAbove) {
+  // A root wider than the screen starts left of it (X = -11); a submenu one
+  // column wide three columns further on ends left of column 0. Its band's
+  // shadow (column -3 of row 6) and its divider's right joint (column -2 of
+  // row 7) lie off the screen: they must not land on the rows above instead.
+  Recording rec;
+  FreshRecordingMachine("Enter\nEnter", rec);
+  FillScreen();
+  const std::string wide(100, 'w');
+  SetUpTree({"[M0]", "t.", "$.", wide + ".[M1]", "#", "[M1]", "t.", "$.", "n.42", "#"});
+  int32_t result = 0;
+  EXPECT_EQ(RunUntilHaltF([&] { result = WalkMenuTree(); }), -1);
+  EXPECT_EQ(result, 42);
+  ASSERT_EQ(rec.waits.size(), 2u);
+  EXPECT_EQ(rec.waits[1].Char(5, 77), rec.waits[0].Char(5, 77));
+  EXPECT_EQ(rec.waits[1].Char(6, 78), rec.waits[0].Char(6, 78));
+}
+
 TEST(LoadMenuTree, MissingMenuFileEndsTheProgram) {
   namespace fs = std::filesystem;
   char pattern[] = "/tmp/menu-XXXXXX";
