@@ -728,35 +728,41 @@ struct Prices {
 // has at most F - THRESHOLD of them.
 struct BlockMatches {
   std::vector<uint32_t> first;  // first[i]: where position i's matches start
-  std::vector<uint16_t> len;
-  std::vector<uint16_t> dist;
+  // Room for the most a block can have, left uninitialised: a short text
+  // touches only the little it uses.
+  std::unique_ptr<uint16_t[]> len;
+  std::unique_ptr<uint16_t[]> dist;
   uint32_t count = 0;
 
   explicit BlockMatches(int positions)
       : first(static_cast<size_t>(positions) + 1),
-        len(static_cast<size_t>(positions) * (F - THRESHOLD)),
-        dist(len.size()) {}
+        len(std::make_unique_for_overwrite<uint16_t[]>(static_cast<size_t>(positions) *
+                                                       (F - THRESHOLD))),
+        dist(std::make_unique_for_overwrite<uint16_t[]>(static_cast<size_t>(positions) *
+                                                        (F - THRESHOLD))) {}
   uint16_t Longest() const { return len[count - 1]; }
+
+  // Forgets the first n positions: the rest move to the front.
+  void DropFront(int n, int positions) {
+    const uint32_t o = first[static_cast<size_t>(n)];
+    std::memmove(len.get(), len.get() + o, (count - o) * sizeof len[0]);
+    std::memmove(dist.get(), dist.get() + o, (count - o) * sizeof dist[0]);
+    for (int i = n; i <= positions; ++i)
+      first[static_cast<size_t>(i - n)] = first[static_cast<size_t>(i)] - o;
+    count -= o;
+  }
 };
 
-// Adds the matches at pos to the list; returns how many it found. With `insert`
-// the position joins the match finder on the way (the hash is the same).
-int FindAll(MatchFinder& mf, int32_t pos, int limit, bool insert, BlockMatches& out) {
-  if (limit <= THRESHOLD) {  // at the end of a block's parse, not of the data
-    if (insert) mf.Insert(pos);
-    return 0;
-  }
+// Adds the matches at pos to the list and pos to the match finder (the hash is
+// the same); returns how many matches it found.
+int FindAll(MatchFinder& mf, int32_t pos, BlockMatches& out) {
+  const int limit = std::min<int32_t>(F, mf.end - pos);
+  if (limit <= THRESHOLD) return 0;  // nothing to insert either
   const uint8_t* here = &mf.buf[static_cast<size_t>(pos)];
   int32_t& head = mf.head[MatchFinder::Hash(here)];
   int32_t cand = head;
-  if (insert) {
-    mf.prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
-    head = pos;
-  } else {
-    // A block's parse runs ahead of its end, and the positions it inserted
-    // there are met again by the next block: skip them.
-    while (cand >= pos) cand = mf.prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
-  }
+  mf.prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
+  head = pos;
   // Every position in the chains is at least 0, the empty links far below.
   const int32_t oldest = pos - mf.maxDist;
   const uint32_t start = out.count;
@@ -804,11 +810,13 @@ struct Parse {
         to[1] = lit;
         how[1] = 1u << 16;
       }
+      // Matches found near the end may reach past it.
+      const int room = parseLen - i;
       int shortest = THRESHOLD + 1;
-      for (uint32_t k = m.first[static_cast<size_t>(i)]; k < m.first[static_cast<size_t>(i) + 1];
-           ++k) {
+      for (uint32_t k = m.first[static_cast<size_t>(i)];
+           k < m.first[static_cast<size_t>(i) + 1] && shortest <= room; ++k) {
         const int dist = m.dist[k];
-        const int longest = m.len[k];
+        const int longest = std::min<int>(m.len[k], room);
         const int32_t base = here + Prices::Position(dist);
         for (int len = shortest; len <= longest; ++len) {
           const int32_t c = base + lengthBits[len];
@@ -834,29 +842,26 @@ std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
 
   // A block's parse runs F positions past its end, so that a match may cross
-  // it; the steps that start inside the block are coded, the rest parsed again.
+  // it; the steps that start inside the block are coded, the rest parsed again
+  // (their matches kept).
   BlockMatches matches(kParseBlock + F);
   Parse parse(kParseBlock + F);
   Prices prices;
-  int32_t inserted = kPad;  // positions before this are in the match finder
+  int32_t searched = kPad;  // positions before this have their matches
+  int skip = 0;             // positions left inside a match taken as it stands
   for (int32_t start = kPad; start < mf.end;) {
     const int blockLen = static_cast<int>(std::min<int32_t>(kParseBlock, mf.end - start));
     const int parseLen = static_cast<int>(std::min<int32_t>(blockLen + F, mf.end - start));
-    matches.count = 0;
-    int skip = 0;
-    for (int i = 0; i < parseLen; ++i) {
-      const int32_t pos = start + i;
-      matches.first[static_cast<size_t>(i)] = matches.count;
-      const bool insert = pos >= inserted;
+    for (int32_t pos = searched; pos < start + parseLen; ++pos) {
+      matches.first[static_cast<size_t>(pos - start)] = matches.count;
       if (skip > 0) {
         --skip;
-        if (insert) mf.Insert(pos);
-      } else if (FindAll(mf, pos, std::min(F, parseLen - i), insert, matches) > 0 &&
-                 matches.Longest() >= kTakeAsItStands) {
+        mf.Insert(pos);
+      } else if (FindAll(mf, pos, matches) > 0 && matches.Longest() >= kTakeAsItStands) {
         skip = matches.Longest() - 1;
       }
-      if (insert) inserted = pos + 1;
     }
+    searched = start + parseLen;
     matches.first[static_cast<size_t>(parseLen)] = matches.count;
     prices.Take(coder.m);
     parse.Run(prices, &mf.buf[static_cast<size_t>(start)], parseLen, matches);
@@ -871,6 +876,7 @@ std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
       }
       pos += len;
     }
+    matches.DropFront(pos - start, parseLen);
     start = pos;
   }
   coder.w.Finish();
