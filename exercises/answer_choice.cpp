@@ -97,10 +97,7 @@ void AnswerChoice(int16_t top, ChoiceMode mode) {
   // The hint row is drawn only for a task that is shown, so that the notice does
   // not stand over a hint for keys that do nothing.
   if (box.refusal != task_rules::Refusal::None) {
-    if (box.refusal == task_rules::Refusal::Empty)
-      ShowEmptyTaskNotice();
-    else
-      ShowDoesNotFitNotice();
+    ShowRefusalNotice(box.refusal);
     return;
   }
   ShowHintLine(24, ChoiceHint());

@@ -42,9 +42,7 @@ void WriteAt(int row, int col, std::string_view text, uint8_t attr, int lastCol)
     text.remove_suffix(1);
   }
   WholeScreenWindow();
-  platform::GotoXY(col + 1, row + 1);
-  platform::TextAttr(attr);
-  platform::CrtWrite(text);
+  CrtWriteAt(row, col, text, attr);
   if (!tail.empty())
     platform::PutCell(row, platform::kCols - 1, static_cast<uint8_t>(tail[0]), attr);
 }

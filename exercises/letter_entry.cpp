@@ -133,8 +133,8 @@ void LetterEntry(int16_t& joinsCounter) {
     const int C = lay.C, R = lay.R, Wd = lay.Wd, H = lay.H;
     DrawTaskBox(C, R, Wd, R + H + 3, st, lay.sShift, true);
     for (int i = 0; i < pg.n; ++i)
-      WriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x,
-              BlockText(pg.lines[i].block), kBoxAttr);
+      CrtWriteAt(R + s + 1 + pg.lines[i].y, C + lay.tShift + pg.lines[i].x,
+                 BlockText(pg.lines[i].block), kBoxAttr);
 
     int place = 0;
     for (int i = 0; i < pg.n; ++i) {
@@ -150,7 +150,7 @@ void LetterEntry(int16_t& joinsCounter) {
         std::string answer;
         PlaceCursor(row, col);
         if (!join) {
-          WriteAt(row, col, std::string{kGapMark1, kGapMark2}, kAskedAttr);
+          CrtWriteAt(row, col, std::string{kGapMark1, kGapMark2}, kAskedAttr);
           platform::TextAttr(kBoxAttr);
           platform::CrtWrite(t.substr(k + 2) + " ");
           PlaceCursor(row, col);
@@ -178,7 +178,7 @@ void LetterEntry(int16_t& joinsCounter) {
         } else if (shown == " ") {
           shown = std::string(1, kBlankWrong);
         }
-        WriteAt(row, col, shown, right ? kRightAttr : kWrongAttr);
+        CrtWriteAt(row, col, shown, right ? kRightAttr : kWrongAttr);
         platform::TextAttr(kBoxAttr);
         platform::CrtWrite(t.substr(k) + "  ");
         t.insert(k, shown);

@@ -119,7 +119,7 @@ Outcome RunAttempt() {
   }
 
   DrawTaskBox(C, R, Wd, R + H + 2, st, sShift, false);
-  for (int i = 0; i < tx.n; ++i) WriteAt(R + s + 2 + i, C, BlockText(tx.lines[i]), kBoxAttr);
+  for (int i = 0; i < tx.n; ++i) CrtWriteAt(R + s + 2 + i, C, BlockText(tx.lines[i]), kBoxAttr);
 
   int prevLine = 0;
   size_t from = 0;
@@ -129,9 +129,9 @@ Outcome RunAttempt() {
     std::string t(BlockText(block));
     const int row = R + s + 1 + pl.line;
     if (pl.line != prevLine) {
-      WriteAt(row, C, t, kBoxAttr);
+      CrtWriteAt(row, C, t, kBoxAttr);
       const int pad = C + Wd + 1 - (C + static_cast<int>(t.size())) + 1;
-      if (pad > 0) WriteAt(row, C + static_cast<int>(t.size()), std::string(pad, ' '), kBoxAttr);
+      if (pad > 0) CrtWriteAt(row, C + static_cast<int>(t.size()), std::string(pad, ' '), kBoxAttr);
       prevLine = pl.line;
       from = 0;
     }
@@ -151,11 +151,11 @@ Outcome RunAttempt() {
 
     size_t markLen = 2;
     if (kind == PlaceKind::Letter) {
-      WriteAt(row, col, std::string{kGapMark1, kGapMark2}, kAskedAttr);
+      CrtWriteAt(row, col, std::string{kGapMark1, kGapMark2}, kAskedAttr);
     } else if (kind == PlaceKind::Sign) {
-      WriteAt(row, col, std::string{kHighlight, ' '}, kAskedAttr);
+      CrtWriteAt(row, col, std::string{kHighlight, ' '}, kAskedAttr);
     } else {
-      WriteAt(row, col, std::string{kHighlight}, kAskedAttr);
+      CrtWriteAt(row, col, std::string{kHighlight}, kAskedAttr);
       markLen = 1;
     }
     platform::TextAttr(kBoxAttr);
@@ -192,7 +192,7 @@ Outcome RunAttempt() {
     else
       shown = WrongForm(answer, kind);
 
-    WriteAt(row, col, shown, isRight ? kRightAttr : kWrongAttr);
+    CrtWriteAt(row, col, shown, isRight ? kRightAttr : kWrongAttr);
     platform::TextAttr(kBoxAttr);
     platform::CrtWrite(t.substr(k) + "  ");
     t.insert(k, shown);

@@ -98,10 +98,7 @@ void MarkWords(int16_t top) {
   // Nothing to mark, or a box that leaves the screen: the task is refused, with
   // no hint row under the notice.
   if (box.refusal != task_rules::Refusal::None) {
-    if (box.refusal == task_rules::Refusal::Empty)
-      ShowEmptyTaskNotice();
-    else
-      ShowDoesNotFitNotice();
+    ShowRefusalNotice(box.refusal);
     return;
   }
   ShowHintLine(24, MarkingHint());

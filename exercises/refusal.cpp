@@ -14,12 +14,6 @@ using namespace platform::literals;
 
 namespace {
 
-void WriteAt(int row, int col, std::string_view text, uint8_t attr) {
-  platform::GotoXY(col + 1, row + 1);
-  platform::TextAttr(attr);
-  platform::CrtWrite(text);
-}
-
 void ShowNotice(std::string_view message) {
   SaveScreen();
   // Whatever text window the exercise was using, the notice is placed on the
@@ -27,8 +21,8 @@ void ShowNotice(std::string_view message) {
   platform::Window(1, 1, platform::kCols, platform::kRows);
   DrawBox(19, 8, 60, 14, 4);
   // The message is centred in the box's 40 inner columns.
-  WriteAt(10, 20 + (40 - static_cast<int>(message.size())) / 2, message, kBoxAttr);
-  WriteAt(12, 31, " Нажмите <Enter> "_866, kBarAttr);
+  CrtWriteAt(10, 20 + (40 - static_cast<int>(message.size())) / 2, message, kBoxAttr);
+  CrtWriteAt(12, 31, " Нажмите <Enter> "_866, kBarAttr);
   Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }
@@ -43,4 +37,10 @@ void ShowDoesNotFitNotice() {
 }
 void ShowEmptyTaskNotice() {
   ShowNotice("Это задание пустое"_866);
+}
+void ShowRefusalNotice(task_rules::Refusal refusal) {
+  if (refusal == task_rules::Refusal::Empty)
+    ShowEmptyTaskNotice();
+  else
+    ShowDoesNotFitNotice();
 }

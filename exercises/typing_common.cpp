@@ -56,14 +56,6 @@ void PlaceCursor(int row, int col) {
   platform::GotoXY(col + 1, row + 1);
 }
 
-void WriteAt(int row, int col, std::string_view text, uint8_t attr) {
-  // A cell off the screen would leave the cursor where it was; nothing is written then.
-  if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;
-  platform::GotoXY(col + 1, row + 1);
-  platform::TextAttr(attr);
-  platform::CrtWrite(text);
-}
-
 void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShift,
                  bool writeTaskNumber) {
   const int s = st.lines;
@@ -80,7 +72,7 @@ void DrawTaskBox(int C, int R, int Wd, int bottom, const Statement& st, int sShi
     platform::CrtWrite(st.text);
     platform::Window(1, 1, platform::kCols, platform::kRows);
   }
-  if (writeTaskNumber) WriteAt(R, left, std::to_string(Score().taskNumber), kPanelAttr);
+  if (writeTaskNumber) CrtWriteAt(R, left, std::to_string(Score().taskNumber), kPanelAttr);
 
   DrawTitleBand(R, s, C - 1, C + Wd);
   platform::TextAttr(kBoxAttr);
@@ -92,7 +84,7 @@ void EndBoxAndWait(int C, int Wd, int top, int promptRow, int promptCol) {
   DrawBox(static_cast<int16_t>(C - 3), static_cast<int16_t>(top), static_cast<int16_t>(C + Wd + 2),
           static_cast<int16_t>(top + 3), 4);
   DrawDivider(top, C - 3, C + Wd + 2);
-  WriteAt(promptRow, promptCol, " Нажмите <Enter> "_866, kBarAttr);
+  CrtWriteAt(promptRow, promptCol, " Нажмите <Enter> "_866, kBarAttr);
   Session().giveUpLock = true;
   while (ReadKeyCode() != kKeyEnter) {
   }

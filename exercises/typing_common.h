@@ -46,8 +46,6 @@ inline std::string_view BlockText(const LineBlock& b) {
 }
 void BlockSet(LineBlock& b, std::string_view text);  // clipped to fit
 
-// Writes `text` through the text window (whole screen) at a 0-based cell.
-void WriteAt(int row, int col, std::string_view text, uint8_t attr);
 void PlaceCursor(int row, int col);
 
 // The exercise box: frame, divider on row R+s, statement panel with its shadow.

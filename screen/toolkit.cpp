@@ -185,6 +185,14 @@ std::string FeedbackText(bool praise) {
   return std::string(" Ошибка, "_866) + Session().pupilName + std::string(". Не спешите! "_866);
 }
 
+void CrtWriteAt(int row, int col, std::string_view text, uint8_t attr) {
+  // A cell off the screen would leave the cursor where it was; nothing is written then.
+  if (!OnScreen(row, col)) return;
+  platform::GotoXY(col + 1, row + 1);
+  platform::TextAttr(attr);
+  platform::CrtWrite(text);
+}
+
 void PutChars(int row, int col, std::string_view text) {
   for (char ch : text) {
     if (row < 0 || row >= platform::kRows || col < 0 || col >= platform::kCols) return;

@@ -62,6 +62,12 @@ void DrawTitleBand(int top, int rows, int left, int right, uint8_t under = kShad
 // band of one row over it, from left+2 to right-2. The title itself is the
 // caller's to write.
 void OpenTitledBox(int left, int top, int right, int bottom);
+// Writes `text` in `attr` through the CRT from the 0-based cell (row, col) of the
+// text window: the cursor ends after it, where the next CrtWrite goes on, and a
+// text past the window's right edge wraps as the CRT wraps it (a line that must
+// be cut at a column is the exercises' choosing::WriteAt). A cell off the screen
+// writes nothing.
+void CrtWriteAt(int row, int col, std::string_view text, uint8_t attr);
 // Characters only from (row, col) on, the cells keep their attributes; the text
 // stops at the screen's edge, so it never runs into the next row.
 void PutChars(int row, int col, std::string_view text);
