@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lzhuf {
 
@@ -46,26 +51,35 @@ static_assert(kPos.d_len[0] == 3 && kPos.d_len[32] == 4 && kPos.d_len[80] == 5 &
               kPos.d_len[144] == 6 && kPos.d_len[192] == 7 && kPos.d_len[240] == 8);
 
 void Rebuild(Model& m) {
-  // Leaves in tree order, frequencies halved rounding up.
-  int j = 0;
+  // Leaves in tree order, frequencies halved rounding up: still in order.
+  uint16_t leafFreq[N_CHAR], leafSon[N_CHAR];
+  int leaves = 0;
   for (int i = 0; i < T; ++i) {
     if (m.son[i] >= T) {
-      m.freq[j] = static_cast<uint16_t>((m.freq[i] + 1) / 2);
-      m.son[j] = m.son[i];
-      ++j;
+      leafFreq[leaves] = static_cast<uint16_t>((m.freq[i] + 1) / 2);
+      leafSon[leaves] = m.son[i];
+      ++leaves;
     }
   }
-  // Inner nodes, each placed after every node of equal frequency.
-  for (int i = 0, jj = N_CHAR; jj < T; i += 2, ++jj) {
-    const uint16_t f = static_cast<uint16_t>(m.freq[i] + m.freq[i + 1]);
-    int k = jj - 1;
-    while (f < m.freq[k]) --k;
-    ++k;
-    const int moved = jj - k;
-    std::memmove(&m.freq[k + 1], &m.freq[k], moved * sizeof m.freq[0]);
-    std::memmove(&m.son[k + 1], &m.son[k], moved * sizeof m.son[0]);
-    m.freq[k] = f;
-    m.son[k] = static_cast<uint16_t>(i);
+  // The tree again, node after node: inner node j joins nodes 2j and 2j + 1 and
+  // comes after every node of its frequency placed before it (every leaf
+  // of that frequency, as leaves are all there from the start). Inner
+  // frequencies only rise, so the order is a merge of the leaves with the inner
+  // nodes, each made as soon as both its children are placed.
+  uint16_t innerFreq[N_CHAR - 1];
+  int nextLeaf = 0, made = 0, nextInner = 0;
+  for (int placed = 0; placed < T; ++placed) {
+    for (; made < N_CHAR - 1 && 2 * made + 1 < placed; ++made)
+      innerFreq[made] = static_cast<uint16_t>(m.freq[2 * made] + m.freq[2 * made + 1]);
+    if (nextInner < made && (nextLeaf == leaves || innerFreq[nextInner] < leafFreq[nextLeaf])) {
+      m.freq[placed] = innerFreq[nextInner];
+      m.son[placed] = static_cast<uint16_t>(2 * nextInner);
+      ++nextInner;
+    } else {
+      m.freq[placed] = leafFreq[nextLeaf];
+      m.son[placed] = leafSon[nextLeaf];
+      ++nextLeaf;
+    }
   }
   for (int i = 0; i < T; ++i) {
     const int k = m.son[i];
@@ -391,40 +405,53 @@ struct WalkTable {
   }
 };
 
-// One symbol from a stream in memory: the table takes up to kLookBits levels at
-// once, the bits below them are walked one at a time.
-inline int DecodeSymbol(Model& m, MemoryBits& bits, WalkTable& table) {
-  bits.Prepare();
-  const unsigned e = static_cast<unsigned>(bits.buf >> (64 - kLookBits));
-  if (table.pathDepth[e] == 0) table.Walk(m, e);
-  const int depth = table.pathDepth[e];
-  unsigned node = table.nextNode[e];
-  bits.buf <<= depth;
-  bits.count -= depth;
-  if (node >= static_cast<unsigned>(T) && m.freq[R] != MAX_FREQ) {
-    // A leaf within the table, the usual case. Which of the passed nodes would
-    // the climb find out of order? Each test reads counts no lower node of the
-    // path changes (a node's neighbour above is never below it in the tree), so
-    // all are made at once; the climb's first exchange is at the deepest one.
-    const int c = static_cast<int>(node) - T;
-    const uint16_t* p = table.path[e];
-    unsigned out = 0;
-    for (int i = 0; i < kLookBits; ++i)
-      out |= static_cast<unsigned>(m.freq[p[i]] + 1u > m.freq[p[i] + 1]) << i;
-    if (out == 0) {
-      for (int i = 0; i < kLookBits; ++i) ++m.freq[p[i]];
-      m.freq[kNoNode] = 0;
-      ++m.freq[R];
-      return c;
-    }
-    const int first = 31 - __builtin_clz(out);
-    for (int i = depth - 1; i > first; --i) ++m.freq[p[i]];
-    Climb(m, p[first], table);
-    return c;
+// Which of an entry's nodes would the climb find out of order (one more count
+// for node n above freq[n + 1])? Each test reads counts no lower node of the path
+// changes (a node's neighbour above is never below it in the tree), so all are
+// made at once; bit i stands for node p[i]. A node's two counts come in one
+// load of 32 bits.
+inline uint32_t CountPair(const Model& m, unsigned n) {
+  uint32_t pair;
+  std::memcpy(&pair, &m.freq[n], 4);
+  if constexpr (std::endian::native == std::endian::big) pair = (pair >> 16) | (pair << 16);
+  return pair;  // freq[n] in the low half
+}
+
+inline unsigned OutOfOrder(const Model& m, const uint16_t* p) {
+  static_assert(kLookBits == 6);
+#if defined(__SSE2__)
+  const __m128i upper =
+      _mm_set_epi32(static_cast<int>(CountPair(m, p[3])), static_cast<int>(CountPair(m, p[2])),
+                    static_cast<int>(CountPair(m, p[1])), static_cast<int>(CountPair(m, p[0])));
+  const __m128i lower =
+      _mm_set_epi32(0xFFFF << 16, 0xFFFF << 16,  // never out of order
+                    static_cast<int>(CountPair(m, p[5])), static_cast<int>(CountPair(m, p[4])));
+  const __m128i mask = _mm_set1_epi32(0xFFFF);
+  const __m128i one = _mm_set1_epi32(1);
+  const auto test = [&](__m128i pairs) {
+    const __m128i next = _mm_srli_epi32(pairs, 16);
+    const __m128i counted = _mm_add_epi32(_mm_and_si128(pairs, mask), one);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(counted, next))));
+  };
+  return test(upper) | test(lower) << 4;
+#else
+  unsigned out = 0;
+  for (int i = 0; i < kLookBits; ++i) {
+    const uint32_t pair = CountPair(m, p[i]);
+    out |= static_cast<unsigned>((pair & 0xFFFF) + 1u > (pair >> 16)) << i;
   }
+  return out;
+#endif
+}
+
+// The rest of a symbol whose entry did not end on a leaf, or was walked before
+// the update that rebuilt the tree: the bits below the table one at a time,
+// and the update along the whole path.
+[[gnu::noinline]] int DecodeBelow(Model& m, MemoryBits& bits, WalkTable& table, unsigned e) {
   Path path;
   std::memcpy(path, table.path[e], sizeof table.path[e]);
-  int walked = depth;
+  int walked = table.pathDepth[e];
+  unsigned node = table.nextNode[e];
   while (node < static_cast<unsigned>(T)) {
     node += static_cast<unsigned>(bits.Bit());
     path[walked++] = static_cast<uint16_t>(node);
@@ -432,6 +459,40 @@ inline int DecodeSymbol(Model& m, MemoryBits& bits, WalkTable& table) {
   }
   const int c = static_cast<int>(node) - T;
   CountWalked(m, c, path, walked, table);
+  return c;
+}
+
+[[gnu::noinline]] void WalkAgain(const Model& m, WalkTable& table, unsigned e) {
+  table.Walk(m, e);
+}
+
+// One symbol from a stream in memory: the table takes up to kLookBits levels at
+// once, the bits below them are walked one at a time.
+[[gnu::always_inline]] inline int DecodeSymbol(Model& m, MemoryBits& bits, WalkTable& table) {
+  bits.Prepare();
+  const unsigned e = static_cast<unsigned>(bits.buf >> (64 - kLookBits));
+  if (table.pathDepth[e] == 0) [[unlikely]]
+    WalkAgain(m, table, e);
+  const int depth = table.pathDepth[e];
+  const unsigned node = table.nextNode[e];
+  bits.buf <<= depth;
+  bits.count -= depth;
+  if (node < static_cast<unsigned>(T) || m.freq[R] == MAX_FREQ) [[unlikely]]
+    return DecodeBelow(m, bits, table, e);
+  // A leaf within the table, the usual case; the climb's first exchange, if
+  // any, is at the deepest node out of order.
+  const int c = static_cast<int>(node) - T;
+  const uint16_t* p = table.path[e];
+  const unsigned out = OutOfOrder(m, p);
+  if (out == 0) [[likely]] {
+    for (int i = 0; i < kLookBits; ++i) ++m.freq[p[i]];
+    m.freq[kNoNode] = 0;
+    ++m.freq[R];
+    return c;
+  }
+  const int first = 31 - __builtin_clz(out);
+  for (int i = depth - 1; i > first; --i) ++m.freq[p[i]];
+  Climb(m, p[first], table);
   return c;
 }
 
@@ -511,16 +572,31 @@ void DecodeInBlocks(MemoryBits bits, size_t length, const BlockSink& sink) {
       at = base + N;
     }
     const int c = DecodeSymbol(m, bits, d->table);
-    if (c < 256) {
-      *at++ = static_cast<uint8_t>(c);
-      --left;
-      continue;
-    }
-    const size_t distance = DecodePosition(bits) + 1;
-    size_t n = static_cast<size_t>(c - (255 - THRESHOLD));
-    if (n > left) n = left;  // a corrupt stream stops at the stated length
+    // A literal and a short match far enough back take the same steps, with no
+    // branch between them: a literal reads no position bits and writes itself
+    // as a match of one byte would. The 16 bytes written may run past the match;
+    // the bytes after it are written again before anything reads them.
+    const bool match = c >= 256;
+    if (bits.count < 16) bits.Refill();
+    const unsigned b = static_cast<unsigned>(bits.buf >> 56);
+    const int positionBits = kPos.d_len[b] + 6;
+    const unsigned position = (static_cast<unsigned>(kPos.d_code[b]) << 6) |
+                              (static_cast<unsigned>(bits.buf >> (64 - positionBits)) & 63);
+    const int taken = positionBits & -static_cast<int>(match);
+    bits.buf <<= taken;
+    bits.count -= taken;
+    const size_t distance = match ? position + 1 : 16;
+    // A corrupt stream stops at the stated length.
+    const size_t n = std::min(match ? static_cast<size_t>(c - (255 - THRESHOLD)) : size_t(1), left);
     const uint8_t* from = at - distance;
-    if (distance >= 8) {
+    if (n <= 16 && distance >= 16) [[likely]] {
+      uint64_t w0, w1;
+      std::memcpy(&w0, from, 8);
+      std::memcpy(&w1, from + 8, 8);
+      if (!match) w0 = static_cast<uint64_t>(c);
+      std::memcpy(at, &w0, 8);
+      std::memcpy(at + 8, &w1, 8);
+    } else if (distance >= 8) {
       for (size_t k = 0; k < n; k += 8) std::memcpy(at + k, from + k, 8);
     } else {
       for (size_t k = 0; k < n; ++k) at[k] = from[k];
