@@ -863,8 +863,8 @@ int FindAll(MatchFinder& mf, int32_t pos, BlockMatches& out) {
 // The cheapest way through a block's positions at the given prices; every
 // position's matches are found beforehand. For each position, the bits from the
 // block's start and the step that reaches it (len << 16 | dist; len 1 for a
-// literal), kept apart so that the loop over a match's lengths runs on plain
-// arrays.
+// literal). Most matches are short, so a plain loop over their lengths beats
+// a vectorised one.
 struct Parse {
   std::vector<int32_t> cost;
   std::vector<uint32_t> step;
@@ -896,9 +896,10 @@ struct Parse {
         const int32_t base = here + Prices::Position(dist);
         for (int len = shortest; len <= longest; ++len) {
           const int32_t c = base + lengthBits[len];
-          const bool better = c < to[len];
-          to[len] = better ? c : to[len];
-          how[len] = better ? static_cast<uint32_t>(len << 16 | dist) : how[len];
+          if (c < to[len]) {
+            to[len] = c;
+            how[len] = static_cast<uint32_t>(len << 16 | dist);
+          }
         }
         shortest = longest + 1;
       }
