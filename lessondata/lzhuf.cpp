@@ -635,22 +635,34 @@ void Decode(const uint8_t* stream, size_t streamSize, uint8_t* out, size_t lengt
 
 namespace {
 
+// Bits into bytes, most significant first, stored four bytes at a time.
 struct BitWriter {
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out;  // the bytes written are out[0, used)
+  size_t used = 0;
   uint64_t acc = 0;
-  int count = 0;  // bits waiting in the low end of acc
+  int count = 0;  // bits waiting in the low end of acc, fewer than 32
+
+  explicit BitWriter(size_t expected) : out(expected + 8) {}
 
   void Put(uint32_t code, int len) {  // len <= 32
     acc = (acc << len) | code;
     count += len;
-    while (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<uint8_t>(acc >> count));
+    if (count >= 32) {
+      count -= 32;
+      if (out.size() - used < 4) out.resize(out.size() * 2);
+      const uint32_t word = __builtin_bswap32(static_cast<uint32_t>(acc >> count));
+      std::memcpy(out.data() + used, &word, 4);
+      used += 4;
     }
   }
-  void Finish() {
-    if (count > 0) out.push_back(static_cast<uint8_t>(acc << (8 - count)));
+  // The last bits, padded with zeros to a whole byte.
+  std::vector<uint8_t> Finish() {
+    out.resize(used + 4);
+    for (; count > 0; count -= 8)
+      out[used++] = static_cast<uint8_t>(count >= 8 ? acc >> (count - 8) : acc << (8 - count));
     count = 0;
+    out.resize(used);
+    return std::move(out);
   }
 };
 
@@ -658,7 +670,7 @@ struct Coder {
   Model m;
   BitWriter w;
 
-  Coder() { StartModel(m); }
+  explicit Coder(size_t expected) : w(expected) { StartModel(m); }
 
   void Symbol(int c) {
     // The code is the path from the root; collect it from the leaf upward.
@@ -676,8 +688,7 @@ struct Coder {
   void Position(unsigned p) {
     const unsigned upper = p >> 6;
     const int len = kPos.p_len[upper];
-    w.Put(kPos.p_code[upper] >> (8 - len), len);
-    w.Put(p & 63, 6);
+    w.Put((static_cast<uint32_t>(kPos.p_code[upper] >> (8 - len)) << 6) | (p & 63), len + 6);
   }
   void Literal(uint8_t b) { Symbol(b); }
   void Match(int len, int dist) {
@@ -913,8 +924,7 @@ struct Parse {
 }  // namespace
 
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
-  Coder coder;
-  coder.w.out.reserve(size / 2 + 16);
+  Coder coder(size / 2);  // lesson texts come to less than half
   MatchFinder mf(data, size, kParseChain, N);
   for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
 
@@ -956,12 +966,11 @@ std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
     matches.DropFront(pos - start, parseLen);
     start = pos;
   }
-  coder.w.Finish();
-  return std::move(coder.w.out);
+  return coder.w.Finish();
 }
 
 std::vector<uint8_t> EncodeGreedyReference(const uint8_t* data, size_t size) {
-  Coder coder;
+  Coder coder(size / 2);
   // An unbounded chain makes the search exhaustive: every match of three or more
   // bytes shares the hash of its first three.
   MatchFinder mf(data, size, 1 << 30, N - F);
@@ -980,8 +989,7 @@ std::vector<uint8_t> EncodeGreedyReference(const uint8_t* data, size_t size) {
     for (int k = 0; k < len; ++k) mf.Insert(pos + k);
     pos += len;
   }
-  coder.w.Finish();
-  return std::move(coder.w.out);
+  return coder.w.Finish();
 }
 
 }  // namespace lzhuf
