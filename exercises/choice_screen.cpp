@@ -1,7 +1,6 @@
 #include "exercises/choice_screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/cp866.h"
 #include "platform/crt.h"

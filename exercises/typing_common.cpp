@@ -1,7 +1,6 @@
 #include "exercises/typing_common.h"
 
-#include <algorithm>
-#include <cstring>
+#include <initializer_list>
 
 #include "exercises/script_source.h"
 #include "keyboard/key_reader.h"
