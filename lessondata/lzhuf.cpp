@@ -360,34 +360,64 @@ struct WalkTable {
       FillBelow(m, next + bit, depth + 1, (code << 1) | bit, prefix);
     }
   }
+  // Where each node stands within the table's levels: its depth, and the first
+  // entry whose walk passes it (kDeep for a node below those levels). A node
+  // keeps its place when it is exchanged (its subtree is what moves), so only
+  // an exchange within the table's levels moves other nodes in or out of them.
+  static constexpr uint8_t kDeep = kLookBits + 1;
+  uint8_t nodeDepth[T];
+  uint8_t nodeFirst[T];
+
+  void Place(const Model& m, unsigned node, int depth, unsigned first) {
+    if (depth <= kLookBits) {
+      nodeDepth[node] = static_cast<uint8_t>(depth);
+      nodeFirst[node] = static_cast<uint8_t>(first);
+    } else if (nodeDepth[node] == kDeep) {
+      return;  // and all below it
+    } else {
+      nodeDepth[node] = kDeep;
+    }
+    const unsigned next = m.son[node];
+    if (next >= static_cast<unsigned>(T)) return;
+    const unsigned bit = depth < kLookBits ? 1u << (kLookBits - 1 - depth) : 0;
+    Place(m, next, depth + 1, first);
+    Place(m, next + 1, depth + 1, first | bit);
+  }
+  void PlaceBelow(const Model& m, unsigned node) {
+    const unsigned next = m.son[node];
+    if (next >= static_cast<unsigned>(T)) return;
+    const int depth = nodeDepth[node];
+    const unsigned bit = depth < kLookBits ? 1u << (kLookBits - 1 - depth) : 0;
+    Place(m, next, depth + 1, nodeFirst[node]);
+    Place(m, next + 1, depth + 1, nodeFirst[node] | bit);
+  }
   void Rebuilt(const Model& m) {
     uint16_t prefix[kLookBits];
     for (unsigned bit = 0; bit < 2; ++bit) {
       prefix[0] = static_cast<uint16_t>(m.son[R] + bit);
       FillBelow(m, m.son[R] + bit, 1, bit, prefix);
     }
+    std::memset(nodeDepth, kDeep, sizeof nodeDepth);
+    Place(m, R, 0, 0);
   }
   // An exchange of two nodes changes the walks that pass through either of
   // them. Those entries are only marked (depth 0) and walked again when used:
   // while the tree is young, exchanges near the root are many and most of the
   // entries they touch are not read before the next one.
-  void Forget(const Model& m, unsigned node) {
-    // The node's depth and code from the parent links; a node below the table's
-    // last level changes no entry. A node's bit is its parity (son[] holds even
-    // indexes only), and each step up shifts the bits so far down: at the root
-    // the node's code stands at the top of kLookBits bits, its first entry.
-    int depth = 0;
-    unsigned first = 0;
-    for (unsigned n = node; n != static_cast<unsigned>(R); n = m.prnt[n]) {
-      if (depth == kLookBits) return;
-      first = (first >> 1) | ((n & 1u) << (kLookBits - 1));
-      ++depth;
-    }
-    std::memset(&pathDepth[first], 0, size_t(1) << (kLookBits - depth));
+  void Forget(unsigned node) {
+    const int depth = nodeDepth[node];
+    std::memset(&pathDepth[nodeFirst[node]], 0, size_t(1) << (kLookBits - depth));
   }
   void Exchanged(const Model& m, unsigned a, unsigned b) {
-    Forget(m, a);
-    Forget(m, b);
+    const int da = nodeDepth[a], db = nodeDepth[b];
+    if (da > kLookBits && db > kLookBits) [[likely]]
+      return;  // far down the tree: no entry changes
+    if (da <= kLookBits) Forget(a);
+    if (db <= kLookBits) Forget(b);
+    if (da < kLookBits || db < kLookBits) {
+      PlaceBelow(m, a);
+      PlaceBelow(m, b);
+    }
   }
   // Walks entry e again.
   void Walk(const Model& m, unsigned e) {
