@@ -23,8 +23,9 @@
 namespace safefile {
 
 // What an operation came to: `error` is 0 when it worked, or the errno of the
-// failure; `message` then says in one line what failed and on which path.
-struct Status {
+// failure; `message` then says in one line what failed and on which path. A
+// status is never dropped unread.
+struct [[nodiscard]] Status {
   int error = 0;
   std::string message;
   bool ok() const { return error == 0; }
@@ -112,7 +113,7 @@ int RemoveStaleScratch(const std::string& target);
 // Opens `path` for reading only when it is a regular file: a FIFO, device or
 // folder is refused at once (no waiting for a writer that never comes).
 // Returns the descriptor, or -1 with `status` saying why.
-int OpenRegularForReading(const std::string& path, Status& status);
+[[nodiscard]] int OpenRegularForReading(const std::string& path, Status& status);
 
 // The folder part of a path ("." when it has none) and the last component.
 std::string FolderOf(const std::string& path);
