@@ -870,9 +870,42 @@ struct BlockMatches {
   }
 };
 
-// Adds the matches at pos to the list and pos to the match finder (the hash is
-// the same); returns how many matches it found.
-int FindAll(MatchFinder& mf, int32_t pos, BlockMatches& out) {
+// A second set of chains for the parse, of positions with equal four first
+// bytes (by hash): past the nearest three-byte match, the search walks these
+// and meets no candidate that agrees in three bytes only.
+struct LongChains {
+  std::vector<int32_t> head;
+  std::vector<int32_t> prev;
+
+  LongChains() : head(size_t(1) << kHashBits, -N - 1), prev(MatchFinder::kLinks, -N - 1) {}
+
+  static unsigned Hash(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2246822519u) >> (32 - kHashBits);
+  }
+  // Returns the previous position of the same hash.
+  int32_t Insert(const uint8_t* buf, int32_t pos) {
+    int32_t& h = head[Hash(buf + pos)];
+    const int32_t cand = h;
+    prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
+    h = pos;
+    return cand;
+  }
+  int32_t Next(int32_t cand) const {
+    return prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
+  }
+};
+
+void InsertBoth(MatchFinder& mf, LongChains& lc, int32_t pos) {
+  if (pos + 2 >= mf.end) return;
+  mf.Insert(pos);
+  lc.Insert(mf.buf.data(), pos);
+}
+
+// Adds the matches at pos to the list and pos to both sets of chains; returns
+// how many matches it found.
+int FindAll(MatchFinder& mf, LongChains& lc, int32_t pos, BlockMatches& out) {
   const int limit = std::min<int32_t>(F, mf.end - pos);
   if (limit <= THRESHOLD) return 0;  // nothing to insert either
   const uint8_t* here = &mf.buf[static_cast<size_t>(pos)];
@@ -880,23 +913,39 @@ int FindAll(MatchFinder& mf, int32_t pos, BlockMatches& out) {
   int32_t cand = head;
   mf.prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
   head = pos;
+  int32_t cand4 = lc.Insert(mf.buf.data(), pos);
   // Every position in the chains is at least 0, the empty links far below.
   const int32_t oldest = pos - mf.maxDist;
   const uint32_t start = out.count;
   int best = THRESHOLD;
+  auto note = [&](int len, int32_t from) {
+    best = len;
+    out.len[out.count] = static_cast<uint16_t>(len);
+    out.dist[out.count] = static_cast<uint16_t>(pos - from);
+    ++out.count;
+  };
+  // The nearest match of three bytes or more: the first candidate that agrees
+  // in three bytes (the others share only the hash).
   for (int chain = mf.maxChain; cand >= oldest && chain > 0; --chain) {
     const uint8_t* there = &mf.buf[static_cast<size_t>(cand)];
+    if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+      note(MatchFinder::CommonLength(here, there, limit), cand);
+      break;
+    }
+    cand = mf.prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
+  }
+  if (best == THRESHOLD || best == limit) return static_cast<int>(out.count - start);
+  // Longer ones, farther away.
+  for (int chain = mf.maxChain; cand4 >= oldest && chain > 0; --chain) {
+    const uint8_t* there = &mf.buf[static_cast<size_t>(cand4)];
     if (there[best] == here[best] && there[0] == here[0]) {
       const int len = MatchFinder::CommonLength(here, there, limit);
       if (len > best) {
-        best = len;
-        out.len[out.count] = static_cast<uint16_t>(len);
-        out.dist[out.count] = static_cast<uint16_t>(pos - cand);
-        ++out.count;
+        note(len, cand4);
         if (len == limit) break;
       }
     }
-    cand = mf.prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
+    cand4 = lc.Next(cand4);
   }
   return static_cast<int>(out.count - start);
 }
@@ -956,7 +1005,8 @@ struct Parse {
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
   Coder coder(size / 2);  // lesson texts come to less than half
   MatchFinder mf(data, size, kParseChain, N);
-  for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
+  LongChains lc;
+  for (int32_t i = 0; i < kPad; ++i) InsertBoth(mf, lc, i);
 
   // A block's parse runs F positions past its end, so that a match may cross
   // it; the steps that start inside the block are coded, the rest parsed again
@@ -973,8 +1023,8 @@ std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
       matches.first[static_cast<size_t>(pos - start)] = matches.count;
       if (skip > 0) {
         --skip;
-        mf.Insert(pos);
-      } else if (FindAll(mf, pos, matches) > 0 && matches.Longest() >= kTakeAsItStands) {
+        InsertBoth(mf, lc, pos);
+      } else if (FindAll(mf, lc, pos, matches) > 0 && matches.Longest() >= kTakeAsItStands) {
         skip = matches.Longest() - 1;
       }
     }
