@@ -845,18 +845,17 @@ struct Prices {
 // has at most F - THRESHOLD of them.
 struct BlockMatches {
   std::vector<uint32_t> first;  // first[i]: where position i's matches start
-  // Room for the most a block can have, left uninitialised: a short text
-  // touches only the little it uses.
+  // Room for the most a block can have, left uninitialised (new T[] rather
+  // than make_unique_for_overwrite, which emscripten's library lacks): a short
+  // text touches only the little it uses.
   std::unique_ptr<uint16_t[]> len;
   std::unique_ptr<uint16_t[]> dist;
   uint32_t count = 0;
 
   explicit BlockMatches(int positions)
       : first(static_cast<size_t>(positions) + 1),
-        len(std::make_unique_for_overwrite<uint16_t[]>(static_cast<size_t>(positions) *
-                                                       (F - THRESHOLD))),
-        dist(std::make_unique_for_overwrite<uint16_t[]>(static_cast<size_t>(positions) *
-                                                        (F - THRESHOLD))) {}
+        len(new uint16_t[static_cast<size_t>(positions) * (F - THRESHOLD)]),
+        dist(new uint16_t[static_cast<size_t>(positions) * (F - THRESHOLD)]) {}
   uint16_t Longest() const { return len[count - 1]; }
 
   // Forgets the first n positions: the rest move to the front.
