@@ -733,26 +733,38 @@ struct Coder {
 constexpr int kPad = F;
 constexpr int kHashBits = 15;
 
-struct MatchFinder {
-  // Each position's link to the previous one of equal hash. Twice the window, so
-  // that positions inserted ahead of the search never take the place of a link
-  // still inside it: every chain leads back.
-  static constexpr int kLinks = 2 * N;
+// Each position's link to the previous one of equal hash. Twice the window, so
+// that positions inserted ahead of the search never take the place of a link
+// still inside it: every chain leads back.
+constexpr int kLinks = 2 * N;
 
-  std::vector<uint8_t> buf;
-  int32_t end;  // one past the last data byte in buf
+// The heads and links of a set of hash chains, emptied for each text.
+struct ChainTables {
   std::vector<int32_t> head;
   std::vector<int32_t> prev;
+
+  void Reset() {
+    head.assign(size_t(1) << kHashBits, -N - 1);
+    prev.assign(kLinks, -N - 1);
+  }
+};
+
+struct MatchFinder {
+  std::vector<uint8_t> buf;
+  int32_t end;  // one past the last data byte in buf
+  std::vector<int32_t>& head;
+  std::vector<int32_t>& prev;
   int maxChain;
   int maxDist;
 
-  MatchFinder(const uint8_t* data, size_t size, int chain, int dist)
+  MatchFinder(const uint8_t* data, size_t size, ChainTables& tables, int chain, int dist)
       : buf(kPad + size + 16, 0),
         end(static_cast<int32_t>(kPad + size)),
-        head(size_t(1) << kHashBits, -N - 1),
-        prev(kLinks, -N - 1),
+        head(tables.head),
+        prev(tables.prev),
         maxChain(chain),
         maxDist(dist) {
+    tables.Reset();
     std::memset(buf.data(), ' ', kPad);
     if (size) std::memcpy(buf.data() + kPad, data, size);
   }
@@ -873,10 +885,12 @@ struct BlockMatches {
 // bytes (by hash): past the nearest three-byte match, the search walks these
 // and meets no candidate that agrees in three bytes only.
 struct LongChains {
-  std::vector<int32_t> head;
-  std::vector<int32_t> prev;
+  std::vector<int32_t>& head;
+  std::vector<int32_t>& prev;
 
-  LongChains() : head(size_t(1) << kHashBits, -N - 1), prev(MatchFinder::kLinks, -N - 1) {}
+  explicit LongChains(ChainTables& tables) : head(tables.head), prev(tables.prev) {
+    tables.Reset();
+  }
 
   static unsigned Hash(const uint8_t* p) {
     uint32_t v;
@@ -887,13 +901,11 @@ struct LongChains {
   int32_t Insert(const uint8_t* buf, int32_t pos) {
     int32_t& h = head[Hash(buf + pos)];
     const int32_t cand = h;
-    prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
+    prev[static_cast<size_t>(pos & (kLinks - 1))] = cand;
     h = pos;
     return cand;
   }
-  int32_t Next(int32_t cand) const {
-    return prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
-  }
+  int32_t Next(int32_t cand) const { return prev[static_cast<size_t>(cand & (kLinks - 1))]; }
 };
 
 void InsertBoth(MatchFinder& mf, LongChains& lc, int32_t pos) {
@@ -910,7 +922,7 @@ int FindAll(MatchFinder& mf, LongChains& lc, int32_t pos, BlockMatches& out) {
   const uint8_t* here = &mf.buf[static_cast<size_t>(pos)];
   int32_t& head = mf.head[MatchFinder::Hash(here)];
   int32_t cand = head;
-  mf.prev[static_cast<size_t>(pos & (MatchFinder::kLinks - 1))] = cand;
+  mf.prev[static_cast<size_t>(pos & (kLinks - 1))] = cand;
   head = pos;
   int32_t cand4 = lc.Insert(mf.buf.data(), pos);
   // Every position in the chains is at least 0, the empty links far below.
@@ -931,7 +943,7 @@ int FindAll(MatchFinder& mf, LongChains& lc, int32_t pos, BlockMatches& out) {
       note(MatchFinder::CommonLength(here, there, limit), cand);
       break;
     }
-    cand = mf.prev[static_cast<size_t>(cand & (MatchFinder::kLinks - 1))];
+    cand = mf.prev[static_cast<size_t>(cand & (kLinks - 1))];
   }
   if (best == THRESHOLD || best == limit) return static_cast<int>(out.count - start);
   // Longer ones, farther away.
@@ -999,19 +1011,33 @@ struct Parse {
   }
 };
 
+// What the parse works in besides the text: two sets of chains, the block's
+// matches and its costs.
+struct Workspace {
+  ChainTables three;
+  ChainTables four;
+  BlockMatches matches{kParseBlock + F};
+  Parse parse{kParseBlock + F};
+};
+
 }  // namespace
 
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size) {
   Coder coder(size / 2);  // lesson texts come to less than half
-  MatchFinder mf(data, size, kParseChain, N);
-  LongChains lc;
+  // The tables are kept from one call to the next on each thread: a lesson
+  // compiler encodes many sections in a row, and tables this size, freed and
+  // taken anew, come back from the system as fresh pages every time.
+  static thread_local Workspace ws;
+  MatchFinder mf(data, size, ws.three, kParseChain, N);
+  LongChains lc(ws.four);
   for (int32_t i = 0; i < kPad; ++i) InsertBoth(mf, lc, i);
 
   // A block's parse runs F positions past its end, so that a match may cross
   // it; the steps that start inside the block are coded, the rest parsed again
   // (their matches kept).
-  BlockMatches matches(kParseBlock + F);
-  Parse parse(kParseBlock + F);
+  BlockMatches& matches = ws.matches;
+  matches.count = 0;
+  Parse& parse = ws.parse;
   Prices prices;
   int32_t searched = kPad;  // positions before this have their matches
   int skip = 0;             // positions left inside a match taken as it stands
@@ -1052,7 +1078,8 @@ std::vector<uint8_t> EncodeGreedyReference(const uint8_t* data, size_t size) {
   Coder coder(size / 2);
   // An unbounded chain makes the search exhaustive: every match of three or more
   // bytes shares the hash of its first three.
-  MatchFinder mf(data, size, 1 << 30, N - F);
+  ChainTables tables;
+  MatchFinder mf(data, size, tables, 1 << 30, N - F);
   for (int32_t i = 0; i < kPad; ++i) mf.Insert(i);
   int32_t pos = kPad;
   while (pos < mf.end) {
