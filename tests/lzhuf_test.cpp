@@ -341,6 +341,22 @@ TEST(Lzhuf, CompressesTextAtLeastAsWellAsTheGreedyParse) {
   EXPECT_EQ(DecodeAll(ours, data.size()), data);
 }
 
+TEST(Lzhuf, TableOfNearlyEqualLinesGainsClearlyOnTheGreedyParse) {
+  // Each line is the one before it but for its number, so long matches are
+  // everywhere and a better one often starts inside a long one: a parse that
+  // stopped searching inside long matches comes out no better than greedy.
+  std::string text;
+  for (int i = 0; text.size() < 150000; ++i)
+    text += "\x93\xAF\xE0\xA0\xA6\xAD\xA5\xAD\xA8\xA5 " + std::to_string(i % 97) +
+            ": \xA2\xE1\xE2\xA0\xA2\xEC\xE2\xA5 \xAF\xE0\xAE\xAF\xE3\xE9\xA5\xAD\xAD\xE3\xEE "
+            "\xA1\xE3\xAA\xA2\xE3 a b c d\r\n";
+  const Bytes data = FromString(text);
+  const Bytes ours = lzhuf::Encode(data.data(), data.size());
+  const Bytes greedy = lzhuf::EncodeGreedyReference(data.data(), data.size());
+  EXPECT_LT(ours.size() * 100, greedy.size() * 95) << ours.size() << " against " << greedy.size();
+  EXPECT_EQ(DecodeAll(ours, data.size()), data);
+}
+
 // ---------------------------------------------------------------------------
 // Another reader: an LHA archive whose member is stored with method -lh1-, the
 // same coding, extracted by Debian's lhasa.
