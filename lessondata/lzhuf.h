@@ -60,7 +60,8 @@ void Decode(const uint8_t* stream, size_t streamSize, const BlockSink& sink, siz
 // Encodes `data` into a code stream that Decode (and other LZHUF readers) read back.
 // The parse is the cheapest in bits for each block of 1024 positions, priced with
 // the code lengths the adaptive model has when the block starts; matches reach
-// the whole window (4096 back).
+// the whole window (4096 back). Each thread that encodes keeps the encoder's
+// tables (about 0.6 MB) for its next call.
 std::vector<uint8_t> Encode(const uint8_t* data, size_t size);
 
 // A plain encoder kept for comparison: the longest match by exhaustive search,
