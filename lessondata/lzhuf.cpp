@@ -769,9 +769,12 @@ struct MatchFinder {
     if (size) std::memcpy(buf.data() + kPad, data, size);
   }
 
+  // Of the first three bytes: one load of four, the fourth shifted out.
   static unsigned Hash(const uint8_t* p) {
-    const uint32_t v = p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-    return (v * 2654435761u) >> (32 - kHashBits);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return ((v << 8) * 2654435761u) >> (32 - kHashBits);
   }
 
   void Insert(int32_t pos) {
