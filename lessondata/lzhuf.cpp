@@ -615,9 +615,11 @@ void DecodeInBlocks(MemoryBits bits, size_t length, const BlockSink& sink) {
     const int taken = positionBits & -static_cast<int>(match);
     bits.buf <<= taken;
     bits.count -= taken;
-    const size_t distance = match ? position + 1 : 16;
+    // Chosen by a mask, not a condition, which the compiler would make a branch.
+    const size_t matchMask = size_t(0) - match;
+    const size_t distance = 16 + ((static_cast<size_t>(position) + 1 - 16) & matchMask);
     // A corrupt stream stops at the stated length.
-    const size_t n = std::min(match ? static_cast<size_t>(c - (255 - THRESHOLD)) : size_t(1), left);
+    const size_t n = std::min(1 + ((static_cast<size_t>(c) - (256 - THRESHOLD)) & matchMask), left);
     const uint8_t* from = at - distance;
     if (n <= 16 && distance >= 16) [[likely]] {
       uint64_t w0, w1;
