@@ -21,7 +21,8 @@ using task_rules::SanitizeBodyLine;
 using task_rules::TakePlace;
 // The line texts carry the letter gap in the glyphs the screen shows it with.
 static_assert(kGapMark1 == static_cast<char>(kGapMarkLeft) &&
-              kGapMark2 == static_cast<char>(kGapMarkRight));
+              kGapMark2 == static_cast<char>(kGapMarkRight) &&
+              kJoinMark == static_cast<char>(kJoinGlyph));
 constexpr char kHighlight = 0x10;                      // the place being asked (punctuation)
 constexpr char kEmptyWrong = 0x14;                     // a wrong empty letter answer
 constexpr char kBlankWrong = static_cast<char>(0xDC);  // a wrong blank

@@ -8,6 +8,7 @@
 #include "keyboard/key_reader.h"
 #include "platform/bioskey.h"
 #include "platform/crt.h"
+#include "screen/cells.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -143,7 +144,7 @@ std::string EditSigns(uint16_t maxLen, std::string_view trailer) {
 std::string ReadSignKey(std::string_view trailer) {
   CursorOff();
   platform::TextAttr(kAskedAttr);
-  platform::CrtWrite('\x17');
+  platform::CrtWrite(static_cast<char>(kJoinGlyph));
   platform::TextAttr(kTrailerAttr);
   platform::CrtWrite(trailer);
   // Only the plain keys count; Alt+D, Alt+X and Alt+V share the low byte of

@@ -7,6 +7,7 @@
 constexpr uint8_t kDividerLeft = 10, kDividerLine = 11, kDividerRight = 12;
 constexpr uint8_t kGapMarkLeft = 14, kGapMarkRight = 15;  // a letter gap over two cells
 constexpr uint8_t kShadowOnDivider = 17, kShadowOnBottom = 18;
+constexpr uint8_t kJoinGlyph = 23;  // a place where two parts may join or part
 constexpr uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
 constexpr uint8_t kFullBlock = 219, kLowerHalfBlock = 220;
 // The word "класс" of the top row, in ten glyphs of the title font.
