@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kSignPlane = 0;
-constexpr int kCapitalPlane = 256;
-constexpr int kSmallPlane = 512;
-constexpr uint8_t kNoChar = 0x7E;  // `~`: the key stands for nothing in this plane
+#include "keyboard/key_table_layout.h"
 
 // Key codes returned by ReadKeyCode.
 constexpr uint16_t kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyBlank = 32;
@@ -17,7 +14,7 @@ constexpr uint16_t kKeyHome = 583, kKeyUp = 584, kKeyLeft = 587, kKeyRight = 589
                    kKeyDown = 592, kKeyDel = 595, kKeyF1 = 571, kKeyF10 = 580;
 
 struct KeyboardState {
-  uint8_t keyTable[768] = {};
+  uint8_t keyTable[kKeyTableBytes] = {};
   uint8_t lastScanCode = 0;
   uint16_t chirpFrequency = 250;
   uint16_t chirpTick = 0;

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kKeyTableBytes = 768;
+#include "keyboard/key_table_layout.h"
+
 constexpr int kKeyTableRecord = 128;  // the file is read in six records of this size
 constexpr const char* kKeyTableFileName = "russ_key.tab";
 

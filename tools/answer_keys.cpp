@@ -16,9 +16,6 @@ namespace lessonc {
 
 namespace {
 
-// The planes of the key table file (docs/keys.md).
-constexpr int kSignPlane = 0, kCapitalPlane = 256, kSmallPlane = 512;
-constexpr uint8_t kNoChar = 0x7E;
 constexpr size_t kMaxLine = 255;  // the tutor reads script lines cut to this
 
 // The lesson's lines as the tutor's script reader gives them, remembering where

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/key_table_layout.h"
 #include "tools/course_source.h"
 
 namespace lessonc {
 
 // russ_key.tab: the sign, capital and small planes, indexed by scan code.
-using KeyTable = std::array<uint8_t, 768>;
+using KeyTable = std::array<uint8_t, kKeyTableBytes>;
 bool ReadKeyTable(const std::string& path, KeyTable& table, std::string& error);
 
 struct AnswerKeyOptions {
