@@ -15,6 +15,15 @@
 
 namespace fuzzing {
 
+void PlaceLesson(std::string_view script) {
+  WriteWorkFile("500.cod", SectionBytes(script));
+  LessonState& ls = Lesson();
+  ls.lessonFileName = "500.cod";
+  ls.lessonOffset = 0;
+  Session().taskPrefix.clear();
+  Session().taskIndent.clear();
+}
+
 void RunLessonInput(const uint8_t* data, size_t size, std::string_view letters) {
   if (size < 1 || letters.empty()) return;
   const char letter = letters[data[0] % letters.size()];
@@ -27,12 +36,7 @@ void RunLessonInput(const uint8_t* data, size_t size, std::string_view letters) 
 
   FreshMachine(KeysFor(in.keys));
   const RunScope scope;
-  WriteWorkFile("500.cod", SectionBytes(script));
-  LessonState& ls = Lesson();
-  ls.lessonFileName = "500.cod";
-  ls.lessonOffset = 0;
-  Session().taskPrefix.clear();
-  Session().taskIndent.clear();
+  PlaceLesson(script);
 
   const int16_t depth = Screen().depth;
   const int status = RunGuarded([] { RunLesson(); });

@@ -14,4 +14,9 @@ namespace fuzzing {
 // screen behind and the results log intact.
 void RunLessonInput(const uint8_t* data, size_t size, std::string_view letters);
 
+// Writes `script` as the lesson file beside the program and points the lesson
+// state at its start, with no task prefix or indent: RunLesson then runs it.
+// Call it on a fresh machine, inside its RunScope.
+void PlaceLesson(std::string_view script);
+
 }  // namespace fuzzing

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_machine.h"
+#include "fuzz/lesson_driver.h"
 #include "lessondata/script_reader.h"
 #include "platform/cp866.h"
 #include "platform/textmode.h"
-#include "session/session.h"
 #include "shell/lesson_state.h"
 #include "tools/check.h"
 #include "tools/course_source.h"
@@ -87,12 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzing;
   FreshMachine(KeysFor(std::string(kEnters, static_cast<char>(ByteForNamedKey("Enter")))));
   const RunScope scope;
-  WriteWorkFile("500.cod", SectionBytes(script));
-  LessonState& ls = Lesson();
-  ls.lessonFileName = "500.cod";
-  ls.lessonOffset = 0;
-  Session().taskPrefix.clear();
-  Session().taskIndent.clear();
+  PlaceLesson(script);
   size_t notices = 0;
   KeyWaitObserver() = [&notices] { notices += NoticeOnScreen(); };
   const int status = RunGuarded([] { RunLesson(); });

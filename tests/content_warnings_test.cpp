@@ -9,27 +9,12 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "tests/support/lesson_source.h"
 #include "tools/check.h"
 
 using namespace platform::literals;
 
 namespace {
-
-lessonc::SourceFile FromUtf8(const std::string& name, const std::string& utf8) {
-  lessonc::SourceFile f;
-  f.path = name;
-  size_t start = 0;
-  int n = 0;
-  while (start < utf8.size()) {
-    size_t nl = utf8.find('\n', start);
-    if (nl == std::string::npos) nl = utf8.size();
-    std::string cp;
-    EXPECT_TRUE(platform::Utf8ToCp866(utf8.substr(start, nl - start), cp));
-    f.lines.push_back({++n, cp});
-    start = nl + 1;
-  }
-  return f;
-}
 
 std::string Warnings(const lessonc::CheckReport& r) {
   std::string s;
