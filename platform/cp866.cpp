@@ -74,6 +74,17 @@ int DecodeUtf8Char(std::string_view s, char32_t& u) {
   return 1 + extra;
 }
 
+std::u32string Utf8ToCodePoints(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    char32_t u = 0;
+    const int n = DecodeUtf8Char(s.substr(i), u);
+    out.push_back(n > 0 ? u : U'\uFFFD');
+    i += n > 0 ? static_cast<size_t>(n) : 1;
+  }
+  return out;
+}
+
 bool Utf8ToCp866(std::string_view s, std::string& out, size_t* badOffset) {
   size_t i = 0;
   while (i < s.size()) {

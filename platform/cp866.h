@@ -159,6 +159,8 @@ bool Utf8ToCp866(std::string_view utf8, std::string& out, size_t* badOffset = nu
 // byte, a truncated character, an overlong form, a surrogate half or a code point
 // above U+10FFFF.
 int DecodeUtf8Char(std::string_view utf8, char32_t& u);
+// The code points of a whole text; each malformed byte becomes U+FFFD.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
 std::string Cp866ToUtf8(std::string_view cp866);
 void AppendUtf8(std::string& out, char32_t u);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/frontends/palette.h"
 #include "platform/textmode.h"
 
@@ -31,20 +32,6 @@ using platform::palette::Scheme;
 bool LetterOrDigit(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
          (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
-}
-
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t u = n == 1 ? b : b & (0x3F >> (n - 1));
-    for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
-      u = (u << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    out.push_back(u);
-    i += static_cast<size_t>(n);
-  }
-  return out;
 }
 
 struct Use {
@@ -78,7 +65,7 @@ std::map<Pair, Use> TextColours(const fs::path& dir) {
     }
     std::string line;
     for (int row = 0; row < platform::kRows && std::getline(txt, line); ++row) {
-      const std::vector<char32_t> glyphs = DecodeUtf8(line);
+      const std::u32string glyphs = platform::Utf8ToCodePoints(line);
       for (int col = 0; col < platform::kCols && col < static_cast<int>(glyphs.size()); ++col) {
         if (!LetterOrDigit(glyphs[static_cast<size_t>(col)])) continue;
         const auto attr =

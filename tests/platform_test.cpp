@@ -27,6 +27,18 @@ TEST(Cp866, LiteralsConvertAtCompileTime) {
   EXPECT_FALSE(Utf8ToCp866("€", junk, &bad));  // no CP866 code
 }
 
+TEST(Cp866, CodePointsOfATextMarkEachMalformedByte) {
+  EXPECT_EQ(platform::Utf8ToCodePoints("aЖ€"), U"aЖ€");
+  // A stray byte, a truncated character and an overlong "/" each give U+FFFD
+  // per byte, and decoding goes on after them.
+  EXPECT_EQ(platform::Utf8ToCodePoints("\xFF"
+                                       "a\xE2\x82"
+                                       "b\xC0\xAF"),
+            U"\uFFFD"
+            "a\uFFFD\uFFFD"
+            "b\uFFFD\uFFFD");
+}
+
 TEST(BiosKeyboard, HoldsFifteenKeysAndFlushes) {
   testing_support::FreshMachine();
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosStoreKey(static_cast<uint8_t>('a' + i), 0x1E));
@@ -69,8 +81,9 @@ TEST(KeyScript, TokensGiveBiosKeys) {
 }
 
 TEST(KeyScript, RejectsBadScripts) {
-  const char* bad[] = {"Enterr", "\"abc", "key:4D", "Enter wait:100", "\"0123456789abcdef\"",
-                       "\"€\""};
+  const char* bad[] = {
+      "Enterr", "\"abc",        "key:4D",  "Enter wait:100", "\"0123456789abcdef\"",
+      "\"€\"",  "\"\xC0\xAF\"", "\"\xD0\""};
   for (const char* s : bad) {
     std::vector<ScriptLine> lines;
     std::string err;

@@ -81,23 +81,6 @@ char32_t SmallOf(char32_t capital) {
   return capital + 0x20;  // А..Я -> а..я
 }
 
-bool DecodeUtf8(const std::string& s, size_t& i, char32_t& u) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80             ? 0
-              : (b & 0xE0) == 0xC0 ? 1
-              : (b & 0xF0) == 0xE0 ? 2
-              : (b & 0xF8) == 0xF0 ? 3
-                                   : -1;
-  if (extra < 0) return false;
-  u = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= s.size()) return false;
-    u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  }
-  i += 1 + extra;
-  return true;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -271,8 +254,10 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptLine>& out, std::
         size_t i = 0;
         std::vector<ScriptKey> keys;
         while (i < chars.size()) {
-          char32_t u;
-          if (!DecodeUtf8(chars, i, u)) return fail("malformed UTF-8 in");
+          char32_t u = 0;
+          const int n = DecodeUtf8Char(std::string_view(chars).substr(i), u);
+          if (n == 0) return fail("malformed UTF-8 in");
+          i += static_cast<size_t>(n);
           ScriptKey k;
           if (!KeyForCharacter(u, k)) return fail("no key types a character of");
           keys.push_back(k);

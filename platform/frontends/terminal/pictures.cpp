@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/glyphs.h"
 #include "platform/textmode.h"
 
@@ -44,20 +45,6 @@ struct DigitTable {
 };
 constexpr DigitTable kDigits;
 
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t u = n == 1 ? b : b & (0x3F >> (n - 1));
-    for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
-      u = (u << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    out.push_back(u);
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
-
 // A run worth naming: not one code over and over (a plain fill matches anywhere).
 bool Distinctive(const std::vector<uint8_t>& codes) {
   for (uint8_t c : codes)
@@ -78,7 +65,7 @@ void ShowCaptions(ShownScreen& cells) {
           match = CellChar(r, c + k) == cap.codes[static_cast<size_t>(k)] &&
                   StandInsFor(CellAttr(r, c + k)) == table;
         if (!match) continue;
-        const std::vector<char32_t> text = DecodeUtf8(cap.text);
+        const std::u32string text = platform::Utf8ToCodePoints(cap.text);
         const int len = std::min(n, static_cast<int>(text.size()));
         const int start = (n - len) / 2;
         for (int k = 0; k < n; ++k) {

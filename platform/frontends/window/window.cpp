@@ -141,23 +141,6 @@ uint8_t ShiftBits(uint16_t mod) {
                               ((mod & KMOD_RSHIFT) ? kShiftRight : 0));
 }
 
-bool DecodeUtf8(const char* s, size_t& i, char32_t& u) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80             ? 0
-              : (b & 0xE0) == 0xC0 ? 1
-              : (b & 0xF0) == 0xE0 ? 2
-              : (b & 0xF8) == 0xF0 ? 3
-                                   : -1;
-  if (extra < 0) return false;
-  u = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (s[i + k] == '\0') return false;
-    u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  }
-  i += 1 + static_cast<size_t>(extra);
-  return true;
-}
-
 constexpr int kSampleRate = 44100;
 constexpr unsigned kBellHz = 896;  // the BIOS beep: divisor 1331 of the PC timer
 constexpr unsigned kBellMs = 250;
@@ -601,9 +584,12 @@ class WindowFrontEnd : public FrontEnd {
   }
 
   void Text(const char* utf8) {
-    for (size_t i = 0; utf8[i] != '\0';) {
+    const std::string_view text(utf8);
+    for (size_t i = 0; i < text.size();) {
       char32_t u = 0;
-      if (!DecodeUtf8(utf8, i, u)) break;
+      const int n = DecodeUtf8Char(text.substr(i), u);
+      if (n == 0) break;
+      i += static_cast<size_t>(n);
       int c = UnicodeToCp866(u);
       if (c < 0 || c == 0) continue;  // nothing CP866 can show
       if (pending_) {
