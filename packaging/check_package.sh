@@ -12,7 +12,8 @@ if ! diff -u "$here/package-files.txt" "$deb.files"; then
   echo "FAIL: the package's files differ from packaging/package-files.txt" >&2
   exit 1
 fi
-# Depends come from the shared libraries, and SDL2, which the window loads when it opens.
+# Depends come from the shared libraries, and SDL2 and ncursesw, which the window
+# and the terminal front end load when they start.
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libsdl2 libncursesw6 libstdc++6; do
   case "$depends" in *"$lib"*) ;; *) echo "FAIL: Depends lacks $lib: $depends" >&2; exit 1 ;; esac

@@ -1,6 +1,5 @@
 #include "platform/frontends/terminal/input.h"
 
-#include <curses.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "platform/bioskey.h"
+#include "platform/frontends/terminal/curses_api.h"
 #include "platform/frontends/terminal/kitty.h"
 #include "platform/frontends/terminal/signals.h"
 
@@ -72,16 +72,16 @@ void KeyInput::DecodeKitty(bool final) {
 
 int KeyInput::ReadCurses() {
   int got = 0;
-  wtimeout(stdscr, 0);
+  curses::wtimeout(*curses::stdscr, 0);
   for (;;) {
     wint_t wch = 0;
-    const int rc = wget_wch(stdscr, &wch);
+    const int rc = curses::wget_wch(*curses::stdscr, &wch);
     if (rc == ERR) break;
     ++got;
     const bool code = rc == KEY_CODE_YES;
     BiosKey key;
     Deliver(DecodeKey(code, static_cast<uint32_t>(wch),
-                      code ? keyname(static_cast<int>(wch)) : nullptr, key),
+                      code ? curses::keyname(static_cast<int>(wch)) : nullptr, key),
             key);
   }
   return got;

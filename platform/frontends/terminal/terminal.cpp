@@ -1,12 +1,11 @@
 // The terminal front end: the machine's screen in the terminal the program was
 // started from, the terminal's keys as BIOS keys. ncursesw sets the terminal's
 // modes and decodes the keys; the screen is written by our own painter, which
-// knows the palette, the fonts and what the terminal already shows.
-#include <curses.h>
+// knows the palette, the fonts and what the terminal already shows. ncursesw is
+// loaded when the front end is made (terminal/curses_api.h).
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/cp866.h"
 #include "platform/frontend.h"
 #include "platform/frontends/pacer.h"
+#include "platform/frontends/terminal/curses_api.h"
 #include "platform/frontends/terminal/input.h"
 #include "platform/frontends/terminal/kitty.h"
 #include "platform/frontends/terminal/painter.h"
@@ -42,7 +42,7 @@ namespace {
 using terminal::WriteAll;
 
 std::string Cap(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
+  char* s = curses::tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
@@ -74,22 +74,22 @@ class TerminalFrontEnd : public FrontEnd {
     ::tcgetattr(STDIN_FILENO, &saved_);
     // Ours before ncurses starts, so that it leaves these signals to us.
     terminal::InstallSignalHandlers(saved_);
-    screen_ = newterm(nullptr, stdout, stdin);
+    screen_ = curses::newterm(nullptr, stdout, stdin);
     if (!screen_) {
       terminal::RemoveSignalHandlers();
       HaltWithMessage(2, "cannot use this terminal (TERM=" +
                              std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")\n");
     }
     started_ = true;
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
+    curses::cbreak();
+    curses::noecho();
+    curses::nonl();
+    curses::intrflush(*curses::stdscr, FALSE);
+    curses::keypad(*curses::stdscr, TRUE);
+    curses::meta(*curses::stdscr, TRUE);
     const char* delay = std::getenv("ESCDELAY");
     input_.SetEscDelay(delay && *delay ? std::max(0, std::atoi(delay)) : 40);
-    set_escdelay(input_.EscDelay());
+    curses::set_escdelay(input_.EscDelay());
     // Ctrl+S and Ctrl+Q are keys here (Ctrl+S is Scroll Lock), not flow control;
     // Ctrl+V and Ctrl+O are keys too.
     termios t{};
@@ -97,13 +97,13 @@ class TerminalFrontEnd : public FrontEnd {
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
-    def_prog_mode();
+    curses::def_prog_mode();
     ours_ = t;
 
     painter_.SetCursorShapes(!Cap("Ss").empty());
     SetTerminalSequences();
 
-    refresh();  // ncurses clears the screen once; after that it never draws
+    curses::wrefresh(*curses::stdscr);  // ncurses clears the screen once; after that it never draws
     const std::string& enter = terminal::EnterSequence();
     WriteAll(STDOUT_FILENO, enter.data(), enter.size());
     terminal::SetTerminalTaken(true);
@@ -127,10 +127,10 @@ class TerminalFrontEnd : public FrontEnd {
     input_.SetKitty(false);
     if (terminal::TerminalTaken()) WriteAll(STDOUT_FILENO, reset.data(), reset.size());
     terminal::SetTerminalTaken(false);
-    endwin();
+    curses::endwin();
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
     terminal::RemoveSignalHandlers();
-    delscreen(screen_);
+    curses::delscreen(screen_);
     screen_ = nullptr;
     // A fatal stop leaves its message on the program's screen, which went away
     // with the terminal's alternate screen: show it in the normal one.
@@ -355,14 +355,15 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(const FrontEndOptions& opt, std::
     error = "--terminal needs standard input and output to be a terminal";
     return nullptr;
   }
+  if (!curses::Load(error)) return nullptr;
   int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+  if (curses::setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
     const char* term = std::getenv("TERM");
     error = std::string("unknown terminal type '") + (term ? term : "") + "'";
     return nullptr;
   }
-  const int colors = tigetnum(const_cast<char*>("colors"));
-  del_curterm(cur_term);
+  const int colors = curses::tigetnum(const_cast<char*>("colors"));
+  curses::del_curterm(*curses::cur_term);
   if (!UseUtf8Locale()) {
     error = "the terminal front end needs a UTF-8 locale";
     return nullptr;
