@@ -37,17 +37,22 @@ bool HasUnderline(const uint8_t* g) {
 
 // --- Picture pieces -------------------------------------------------------
 
+// The pieces' edges fall on quarters and thirds of a pixel row (a glyph is 14
+// rows: halves at 7, eighths at 1.75 rows, thirds at 4.67), so their shares
+// of a pixel are whole twelfths and the match is counted exactly in integers.
+constexpr int kTwelfths = 12;
+constexpr int kGlyphHeight = kGlyphBytes * kTwelfths;  // the glyph's height in twelfths of a row
+
 struct Candidate {
   char32_t ch;
   bool sextant;
-  std::array<float, kGlyphBytes * 8> cover;  // share of each pixel the character inks
+  std::array<uint8_t, kGlyphBytes * 8> cover;  // twelfths of each pixel the character inks
 };
 
-// How much of pixel row y (1 unit high) lies in [top, bottom).
-float RowShare(int y, float top, float bottom) {
-  const auto fy = static_cast<float>(y);
-  float a = std::max(fy, top), b = std::min(fy + 1, bottom);
-  return b > a ? b - a : 0.0f;
+// How many twelfths of pixel row y lie in [top, bottom) (in twelfths of a row).
+int RowShare(int y, int top, int bottom) {
+  const int a = std::max(y * kTwelfths, top), b = std::min((y + 1) * kTwelfths, bottom);
+  return b > a ? b - a : 0;
 }
 
 std::vector<Candidate> MakeCandidates() {
@@ -55,50 +60,46 @@ std::vector<Candidate> MakeCandidates() {
   auto add = [&](char32_t ch, bool sextant, auto inked) {
     Candidate c{ch, sextant, {}};
     for (int y = 0; y < kGlyphBytes; ++y)
-      for (int x = 0; x < 8; ++x) c.cover[y * 8 + x] = inked(x, y);
+      for (int x = 0; x < 8; ++x) c.cover[y * 8 + x] = static_cast<uint8_t>(inked(x, y));
     out.push_back(c);
   };
-  const float h = kGlyphBytes;
-  add(U' ', false, [](int, int) { return 0.0f; });
-  add(0x2588, false, [](int, int) { return 1.0f; });
+  constexpr int h = kGlyphHeight, full = kTwelfths;
+  add(U' ', false, [](int, int) { return 0; });
+  add(0x2588, false, [](int, int) { return full; });
   // Quadrants, the halves among them: bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
   static constexpr char32_t kQuad[16] = {0x0020, 0x2598, 0x259D, 0x2580, 0x2596, 0x258C,
                                          0x259E, 0x259B, 0x2597, 0x259A, 0x2590, 0x259C,
                                          0x2584, 0x2599, 0x259F, 0x2588};
   for (int q = 1; q < 15; ++q)
-    add(kQuad[q], false, [q, h](int x, int y) {
-      float top = RowShare(y, 0, h / 2), bottom = RowShare(y, h / 2, h);
-      int col = x < 4 ? 0 : 1;
-      return static_cast<float>((q >> col) & 1) * top +
-             static_cast<float>((q >> (2 + col)) & 1) * bottom;
+    add(kQuad[q], false, [q](int x, int y) {
+      const int top = RowShare(y, 0, h / 2), bottom = RowShare(y, h / 2, h);
+      const int col = x < 4 ? 0 : 1;
+      return ((q >> col) & 1) * top + ((q >> (2 + col)) & 1) * bottom;
     });
   for (int k = 1; k <= 7; ++k) {  // lower k eighths
     if (k == 4) continue;
-    add(0x2580 + k, false,
-        [k, h](int, int y) { return RowShare(y, h - h * static_cast<float>(k) / 8, h); });
+    add(0x2580 + k, false, [k](int, int y) { return RowShare(y, h - h * k / 8, h); });
   }
-  add(0x2594, false, [h](int, int y) { return RowShare(y, 0, h / 8); });  // upper eighth
+  add(0x2594, false, [](int, int y) { return RowShare(y, 0, h / 8); });  // upper eighth
   for (int k = 1; k <= 7; ++k) {  // left k eighths: U+258F is one eighth, U+2589 seven
     if (k == 4) continue;
-    add(0x2590 - k, false, [k](int x, int) { return x < k ? 1.0f : 0.0f; });
+    add(0x2590 - k, false, [k](int x, int) { return x < k ? full : 0; });
   }
-  add(0x2595, false, [](int x, int) { return x == 7 ? 1.0f : 0.0f; });  // right eighth
-  add(0x2591, false, [](int, int) { return 0.25f; });
-  add(0x2592, false, [](int, int) { return 0.5f; });
-  add(0x2593, false, [](int, int) { return 0.75f; });
+  add(0x2595, false, [](int x, int) { return x == 7 ? full : 0; });  // right eighth
+  add(0x2591, false, [](int, int) { return full / 4; });
+  add(0x2592, false, [](int, int) { return full / 2; });
+  add(0x2593, false, [](int, int) { return full * 3 / 4; });
   // Sextants U+1FB00..1FB3B: bits 0-5 top left, top right, middle left, middle
   // right, bottom left, bottom right; the empty, full and half patterns live
   // elsewhere, so they are skipped in the numbering.
   for (int p = 1; p < 63; ++p) {
     if (p == 21 || p == 42) continue;
     char32_t ch = 0x1FB00 + (p - 1) - (p > 21) - (p > 42);
-    add(ch, true, [p, h](int x, int y) {
-      int col = x < 4 ? 0 : 1;
-      float share = 0;
+    add(ch, true, [p](int x, int y) {
+      const int col = x < 4 ? 0 : 1;
+      int share = 0;
       for (int band = 0; band < 3; ++band)
-        if ((p >> (band * 2 + col)) & 1)
-          share +=
-              RowShare(y, h * static_cast<float>(band) / 3, h * static_cast<float>(band + 1) / 3);
+        if ((p >> (band * 2 + col)) & 1) share += RowShare(y, h * band / 3, h * (band + 1) / 3);
       return share;
     });
   }
@@ -108,6 +109,55 @@ std::vector<Candidate> MakeCandidates() {
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> all = MakeCandidates();
   return all;
+}
+
+// The pieces as the match reads them. A glyph pixel is inked (12 twelfths) or
+// not (0), so a piece's error, the sum over the pixels of (ink - share)^2, is
+// its error against an empty glyph, plus 144 for each inked pixel, less 24
+// times the shares on the inked pixels; those shares are summed a row at a
+// time from a table of each distinct row of shares against each byte.
+struct Piece {
+  char32_t ch;
+  bool sextant;
+  int blankError;                        // the sum of its squared shares
+  std::array<uint8_t, kGlyphBytes> row;  // each pixel row's entry in the row table
+};
+struct PieceTable {
+  std::vector<Piece> pieces;
+  std::vector<std::array<uint8_t, 8>> rows;               // the distinct rows of shares
+  std::vector<std::array<uint8_t, 256>> inkedShareOfRow;  // per row: per byte, its shares inked
+};
+
+PieceTable MakePieceTable() {
+  PieceTable t;
+  std::vector<std::array<uint8_t, 8>> rows;  // the distinct rows, as inkedShareOfRow has them
+  for (const Candidate& c : Candidates()) {
+    Piece p{c.ch, c.sextant, 0, {}};
+    for (int y = 0; y < kGlyphBytes; ++y) {
+      std::array<uint8_t, 8> shares;
+      for (int x = 0; x < 8; ++x) {
+        shares[static_cast<size_t>(x)] = c.cover[static_cast<size_t>(y * 8 + x)];
+        p.blankError += shares[static_cast<size_t>(x)] * shares[static_cast<size_t>(x)];
+      }
+      auto it = std::find(rows.begin(), rows.end(), shares);
+      if (it == rows.end()) {
+        std::array<uint8_t, 256> inked{};
+        for (int b = 0; b < 256; ++b)
+          for (int x = 0; x < 8; ++x)
+            if ((b >> (7 - x)) & 1) inked[static_cast<size_t>(b)] += shares[static_cast<size_t>(x)];
+        t.inkedShareOfRow.push_back(inked);
+        it = rows.insert(rows.end(), shares);
+      }
+      p.row[static_cast<size_t>(y)] = static_cast<uint8_t>(it - rows.begin());
+    }
+    t.pieces.push_back(p);
+  }
+  return t;
+}
+
+const PieceTable& Pieces() {
+  static const PieceTable table = MakePieceTable();
+  return table;
 }
 
 bool sextantsOn = true;
@@ -157,21 +207,21 @@ BlockCache& Cache() {
 }  // namespace
 
 char32_t ShapeGlyph(const uint8_t* bitmap, bool sextants) {
-  float ink[kGlyphBytes * 8];
-  for (int y = 0; y < kGlyphBytes; ++y)
-    for (int x = 0; x < 8; ++x) ink[y * 8 + x] = (bitmap[y] >> (7 - x)) & 1;
+  const PieceTable& t = Pieces();
+  int inked = 0;
+  for (int y = 0; y < kGlyphBytes; ++y) inked += std::popcount(bitmap[y]);
+  // Errors in 144ths of a pixel, exact; the first of equals wins.
   char32_t best = U' ';
-  float bestErr = 1e9f;
-  for (const Candidate& c : Candidates()) {
-    if (c.sextant && !sextants) continue;
-    float err = 0;
-    for (int i = 0; i < kGlyphBytes * 8; ++i) {
-      float d = ink[i] - c.cover[i];
-      err += d * d;
-    }
-    if (err < bestErr - 1e-4f) {
+  int bestErr = 1 << 30;
+  for (const Piece& p : t.pieces) {
+    if (p.sextant && !sextants) continue;
+    int shares = 0;
+    for (int y = 0; y < kGlyphBytes; ++y)
+      shares += t.inkedShareOfRow[p.row[static_cast<size_t>(y)]][bitmap[y]];
+    const int err = p.blankError + kTwelfths * kTwelfths * inked - 2 * kTwelfths * shares;
+    if (err < bestErr) {
       bestErr = err;
-      best = c.ch;
+      best = p.ch;
     }
   }
   return best;

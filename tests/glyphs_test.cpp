@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <random>
 #include <vector>
 
 #include "platform/textmode.h"
 #include "screen/font_stand_ins.h"
+#include "screen/title_fonts.h"
 
 using namespace platform;
 
@@ -127,4 +130,131 @@ TEST(Glyphs, EachCellShowsTheTableOfItsFontBlock) {
   EXPECT_FALSE(GlyphUnderlined('5', 0x23));
   SetVideoMode(3);
   EXPECT_EQ(GlyphFor(1, 0x07), U'☺') << "a mode set brings the adapter's font back";
+}
+
+namespace {
+// The shape match worked out independently, in floating point: each piece's
+// share of every pixel, the sum of squared differences, the first of the
+// nearest (within a rounding error) chosen.
+struct FloatPiece {
+  char32_t ch;
+  bool sextant;
+  float cover[kGlyphBytes * 8];
+};
+
+float Share(int y, float top, float bottom) {
+  const float a = std::max(static_cast<float>(y), top);
+  const float b = std::min(static_cast<float>(y + 1), bottom);
+  return b > a ? b - a : 0.0f;
+}
+
+std::vector<FloatPiece> FloatPieces() {
+  std::vector<FloatPiece> out;
+  auto add = [&](char32_t ch, bool sextant, auto inked) {
+    FloatPiece p{ch, sextant, {}};
+    for (int y = 0; y < kGlyphBytes; ++y)
+      for (int x = 0; x < 8; ++x) p.cover[y * 8 + x] = inked(x, y);
+    out.push_back(p);
+  };
+  const float h = kGlyphBytes;
+  add(U' ', false, [](int, int) { return 0.0f; });
+  add(U'█', false, [](int, int) { return 1.0f; });
+  const char32_t quad[16] = {U' ', U'▘', U'▝', U'▀', U'▖', U'▌', U'▞', U'▛',
+                             U'▗', U'▚', U'▐', U'▜', U'▄', U'▙', U'▟', U'█'};
+  for (int q = 1; q < 15; ++q)
+    add(quad[q], false, [q, h](int x, int y) {
+      const int col = x < 4 ? 0 : 1;
+      return static_cast<float>((q >> col) & 1) * Share(y, 0, h / 2) +
+             static_cast<float>((q >> (2 + col)) & 1) * Share(y, h / 2, h);
+    });
+  for (int k = 1; k <= 7; ++k)
+    if (k != 4)
+      add(0x2580 + k, false,
+          [k, h](int, int y) { return Share(y, h - h * static_cast<float>(k) / 8, h); });
+  add(U'▔', false, [h](int, int y) { return Share(y, 0, h / 8); });
+  for (int k = 1; k <= 7; ++k)
+    if (k != 4) add(0x2590 - k, false, [k](int x, int) { return x < k ? 1.0f : 0.0f; });
+  add(U'▕', false, [](int x, int) { return x == 7 ? 1.0f : 0.0f; });
+  add(U'░', false, [](int, int) { return 0.25f; });
+  add(U'▒', false, [](int, int) { return 0.5f; });
+  add(U'▓', false, [](int, int) { return 0.75f; });
+  for (int p = 1; p < 63; ++p) {
+    if (p == 21 || p == 42) continue;
+    add(0x1FB00 + (p - 1) - (p > 21) - (p > 42), true, [p, h](int x, int y) {
+      const int col = x < 4 ? 0 : 1;
+      float share = 0;
+      for (int band = 0; band < 3; ++band)
+        if ((p >> (band * 2 + col)) & 1)
+          share += Share(y, h * static_cast<float>(band) / 3, h * static_cast<float>(band + 1) / 3);
+      return share;
+    });
+  }
+  return out;
+}
+
+char32_t FloatShape(const std::vector<FloatPiece>& pieces, const uint8_t* bitmap, bool sextants) {
+  char32_t best = U' ';
+  float bestErr = 1e9f;
+  for (const FloatPiece& p : pieces) {
+    if (p.sextant && !sextants) continue;
+    float err = 0;
+    for (int i = 0; i < kGlyphBytes * 8; ++i) {
+      const float d = static_cast<float>((bitmap[i / 8] >> (7 - i % 8)) & 1) - p.cover[i];
+      err += d * d;
+    }
+    if (err < bestErr - 1e-4f) {
+      bestErr = err;
+      best = p.ch;
+    }
+  }
+  return best;
+}
+}  // namespace
+
+// The match counts in whole twelfths of a pixel; it picks what the plain
+// floating-point sum picks, for the programs' own glyphs and for bitmaps made
+// of random bits, of random blocks of the pieces' grid (where equal matches
+// are common) and of random rows.
+TEST(Glyphs, ShapeMatchAgreesWithTheFloatingPointSum) {
+  const std::vector<FloatPiece> pieces = FloatPieces();
+  std::vector<std::array<uint8_t, kGlyphBytes>> bitmaps;
+  for (const uint8_t* font : {kMainFont, kSecondFont, kSetupFont})
+    for (int c = 0; c < 256; ++c) {
+      std::array<uint8_t, kGlyphBytes> g;
+      std::memcpy(g.data(), font + c * kGlyphBytes, kGlyphBytes);
+      bitmaps.push_back(g);
+    }
+  std::mt19937 rng(866);
+  const uint8_t rowKinds[] = {0x00, 0xFF, 0xF0, 0x0F, 0x55, 0xAA, 0x80, 0x01, 0xFE, 0x7F};
+  for (int n = 0; n < 6000; ++n) {
+    std::array<uint8_t, kGlyphBytes> g{};
+    switch (n % 3) {
+      case 0:
+        for (uint8_t& row : g) row = static_cast<uint8_t>(rng());
+        break;
+      case 1: {  // halves of rows on or off in runs: the corners of quadrants and sextants
+        const auto pattern = static_cast<unsigned>(rng());
+        const int cut1 = static_cast<int>(rng() % 15), cut2 = static_cast<int>(rng() % 15);
+        for (int y = 0; y < kGlyphBytes; ++y) {
+          const int band = (y >= cut1) + (y >= cut2);
+          g[static_cast<size_t>(y)] =
+              static_cast<uint8_t>(((pattern >> (band * 2)) & 1 ? 0xF0 : 0) |
+                                   ((pattern >> (band * 2 + 1)) & 1 ? 0x0F : 0));
+        }
+        break;
+      }
+      default:
+        for (uint8_t& row : g) row = rowKinds[rng() % std::size(rowKinds)];
+        break;
+    }
+    bitmaps.push_back(g);
+  }
+  int checked = 0;
+  for (const auto& g : bitmaps)
+    for (bool sextants : {true, false}) {
+      ASSERT_EQ(ShapeGlyph(g.data(), sextants), FloatShape(pieces, g.data(), sextants))
+          << "bitmap " << checked / 2 << (sextants ? " with" : " without") << " sextants";
+      ++checked;
+    }
+  EXPECT_EQ(checked, 2 * (768 + 6000));
 }

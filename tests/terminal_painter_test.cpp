@@ -194,6 +194,34 @@ TEST(TerminalPainter, ColoursAsTheAdapterShowsThem) {
   EXPECT_EQ(ChooseColorMode("yes", 8), ColorMode::Ansi16);
 }
 
+// In 256 colours each colour value is sent as the index nearest to it under
+// the scheme in use, also after the scheme changes between two screens.
+TEST(TerminalPainter, The256ColoursFollowTheScheme) {
+  Prepare(Machine::Adapter);
+  const uint8_t attrs[] = {0x1E, 0x4F, 0x70, 0x3B};
+  for (int i = 0; i < 4; ++i) PutCell(0, i, 'A', attrs[i]);
+  Painter p(ColorMode::Xterm256);
+  auto index = [](palette::Rgb c) {
+    return std::to_string(NearestXterm256Rgb(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b));
+  };
+  bool schemesDiffer = false;
+  for (palette::Scheme scheme :
+       {palette::Scheme::Standard, palette::Scheme::HighContrast, palette::Scheme::Standard}) {
+    p.SetScheme(scheme);
+    std::string out;
+    p.Paint(out);
+    for (uint8_t attr : attrs) {
+      const uint8_t ink = Video().palette[attr & 0x0F], paper = Video().palette[attr >> 4];
+      const std::string colours = "38;5;" + index(palette::Ink(ink, scheme)) + ";48;5;" +
+                                  index(palette::Paper(paper, scheme)) + "m";
+      EXPECT_NE(out.find(colours), std::string::npos) << std::hex << int{attr} << " " << colours;
+      schemesDiffer = schemesDiffer || index(palette::Ink(ink, palette::Scheme::Standard)) !=
+                                           index(palette::Ink(ink, palette::Scheme::HighContrast));
+    }
+  }
+  EXPECT_TRUE(schemesDiffer) << "the cells should show the schemes apart";
+}
+
 TEST(TerminalPainter, AttributeBitsFontsAndBlink) {
   Prepare(Machine::Tutor);
   const uint8_t tutorPalette[16] = {0x00, 0x38, 0x07, 0x3F, 0x18, 0x04, 0x01, 0x3B,

@@ -162,6 +162,12 @@ uint32_t Painter::SchemeRgb(uint8_t ega, bool background) const {
   return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
 }
 
+int Painter::Xterm256Of(uint8_t ega, bool background) {
+  uint8_t& known = xterm256_[background ? 1 : 0][ega & 0x3F];  // the colour has six bits
+  if (known == 0) known = static_cast<uint8_t>(NearestXterm256Rgb(SchemeRgb(ega, background)));
+  return known;
+}
+
 void Painter::AppendColor(std::string& out, uint8_t ega, bool background) {
   const bool adapter = scheme_ == palette::Scheme::Standard;
   switch (mode_) {
@@ -177,7 +183,7 @@ void Painter::AppendColor(std::string& out, uint8_t ega, bool background) {
     }
     case ColorMode::Xterm256:
       out += background ? "48;5;" : "38;5;";
-      AppendNumber(out, NearestXterm256Rgb(SchemeRgb(ega, background)));
+      AppendNumber(out, Xterm256Of(ega, background));
       break;
     case ColorMode::Ansi16: {
       // High contrast in 16 colours: black ink on white paper; the themes'

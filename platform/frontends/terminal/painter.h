@@ -3,6 +3,7 @@
 // only printable characters from the glyph table, so no byte of text memory
 // ever reaches the terminal as a control code.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class Painter {
   void SetScheme(palette::Scheme scheme) {
     scheme_ = scheme;
     valid_ = false;
+    xterm256_ = {};
   }
   // Whether the terminal takes the cursor-shape sequence (DECSCUSR).
   void SetCursorShapes(bool on) { cursorShapes_ = on; }
@@ -68,6 +70,7 @@ class Painter {
   void SetStyle(std::string& out, const ShownCell& c);
   void AppendColor(std::string& out, uint8_t ega, bool background);
   uint32_t SchemeRgb(uint8_t ega, bool background) const;
+  int Xterm256Of(uint8_t ega, bool background);
   void PutChar(std::string& out, char32_t ch);
   char32_t Printable(char32_t ch) const;
 
@@ -86,6 +89,9 @@ class Painter {
   int cursorShape_ = -1;
   bool cursorShapes_ = false;
   std::vector<std::pair<char32_t, char32_t>> replace_;
+  // The nearest 256-colour index (16-255) of each colour value as ink and as
+  // paper under the scheme, found once (0 until then).
+  std::array<std::array<uint8_t, 64>, 2> xterm256_{};
 };
 
 }  // namespace platform::terminal
