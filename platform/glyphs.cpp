@@ -141,10 +141,12 @@ PieceTable MakePieceTable() {
       }
       auto it = std::find(rows.begin(), rows.end(), shares);
       if (it == rows.end()) {
+        // A byte's sum is that of the byte without its lowest bit, plus that pixel's share.
         std::array<uint8_t, 256> inked{};
-        for (int b = 0; b < 256; ++b)
-          for (int x = 0; x < 8; ++x)
-            if ((b >> (7 - x)) & 1) inked[static_cast<size_t>(b)] += shares[static_cast<size_t>(x)];
+        for (unsigned b = 1; b < 256; ++b) {
+          const unsigned low = b & (0u - b);
+          inked[b] = static_cast<uint8_t>(inked[b ^ low] + shares[7 - std::countr_zero(b)]);
+        }
         t.inkedShareOfRow.push_back(inked);
         it = rows.insert(rows.end(), shares);
       }

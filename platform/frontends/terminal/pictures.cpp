@@ -59,7 +59,9 @@ void ShowCaptions(ShownScreen& cells) {
       if (!table || table->captions.empty()) continue;
       for (const PictureCaption& cap : table->captions) {
         const int n = static_cast<int>(cap.codes.size());
-        if (n == 0 || c + n > kCols || !Distinctive(cap.codes)) continue;
+        if (n == 0 || c + n > kCols || CellChar(r, c) != cap.codes.front() ||
+            !Distinctive(cap.codes))
+          continue;
         bool match = true;
         for (int k = 0; k < n && match; ++k)
           match = CellChar(r, c + k) == cap.codes[static_cast<size_t>(k)] &&
