@@ -2,8 +2,9 @@
 # The front ends' libraries are loaded only when their front end is used: a
 # headless run, --help and a run without a display never map SDL2 (nor what it
 # pulls in) or ncursesw and its terminfo library, and the programs are linked
-# against neither. (terminal_test.sh runs the terminal front end, which loads
-# ncursesw.)
+# against neither; without ncursesw a headless run still works and the terminal
+# front end says what is missing. (terminal_test.sh runs the terminal front end,
+# which loads ncursesw.)
 set -u
 BIN=${TUTOR_BIN_DIR:?TUTOR_BIN_DIR must name the folder of the programs}
 WORK=$(mktemp -d)
@@ -43,6 +44,26 @@ loaded keyletters "$BIN/keyletters" --headless "$WORK/keys"
 check keyletters
 loaded no-display env -u DISPLAY -u WAYLAND_DISPLAY "$BIN/tutor" --headless "$WORK/keys"
 check no-display
+
+# Without ncursesw (hidden behind an empty file in a mount namespace of its own,
+# where the machine allows one): the terminal front end says what is missing
+# and the program stops with status 2; a headless run goes on as ever.
+lib=$(ldconfig -p | awk '/libncursesw\.so\.6 /{print $NF; exit}')
+if [ -n "$lib" ] && command -v script >/dev/null && unshare -m true 2>/dev/null; then
+  without() {  # without COMMAND: runs it in a terminal, ncursesw hidden
+    unshare -m sh -c 'mount --bind /dev/null "$1" && cd "$2" && shift 2 &&
+      script -qec "$*" /dev/null' sh "$lib" "$WORK" "$@" </dev/null 2>&1
+  }
+  out=$(without env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm "$BIN/tutor" --terminal)
+  rc=$?
+  case "$out" in *"tutor: ncursesw is not installed"*) ;; *) fail "no ncursesw: $out" ;; esac
+  [ "$rc" -eq 2 ] || fail "no ncursesw: exit status $rc, not 2"
+  out=$(without "$BIN/tutor" --headless "$WORK/keys")
+  rc=$?
+  [ "$rc" -eq 3 ] || fail "no ncursesw, headless: exit status $rc, not 3 ($out)"
+else
+  echo "startup: no mount namespace here; the run without ncursesw is not tried"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "startup: no window or terminal libraries outside their front ends"
